@@ -1,0 +1,8 @@
+// IInteraction: the declining default.
+#include "bridge/IInteraction.h"
+
+namespace siteview {
+
+bool IInteraction::ConsumeClick(const Vec3&) { return false; }
+
+}  // namespace siteview

@@ -1,0 +1,73 @@
+// Camera: projection and conversions between world and screen.
+#include "engine/camera/Camera.h"
+
+#include <cmath>
+
+#include "engine/math/MathUtil.h"
+#include "engine/scene/Scene.h"
+
+namespace siteview {
+
+int Camera::PixelWidth() const { return GetScene().ScreenWidth(); }
+
+int Camera::PixelHeight() const { return GetScene().ScreenHeight(); }
+
+float Camera::Aspect() const { return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight()); }
+
+Mat4 Camera::WorldToCameraMatrix() const {
+    const Transform& transform = GetTransform();
+    return Mat4::TRS(transform.Position(), transform.Rotation(), Vec3::One()).Inverse();
+}
+
+Mat4 Camera::ProjectionMatrix() const {
+    if (!orthographic) return Mat4::Perspective(fieldOfView, Aspect(), nearClipPlane, farClipPlane);
+    const float halfWidth = orthographicSize * Aspect();
+    return Mat4::Orthographic(-halfWidth, halfWidth, -orthographicSize, orthographicSize, nearClipPlane, farClipPlane);
+}
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+    const Vec3 view = WorldToCameraMatrix().MultiplyPoint3x4(world);
+    float ndcX;
+    float ndcY;
+    if (orthographic) {
+        ndcX = view.x / (orthographicSize * Aspect());
+        ndcY = view.y / orthographicSize;
+    } else {
+        const float halfHeight = std::tan(fieldOfView * DEG2RAD / 2);
+        ndcX = view.x / (view.z * halfHeight * Aspect());
+        ndcY = view.y / (view.z * halfHeight);
+    }
+    return {(ndcX + 1) / 2 * static_cast<float>(PixelWidth()), (ndcY + 1) / 2 * static_cast<float>(PixelHeight()),
+            view.z};
+}
+
+Vec3 Camera::ScreenToCameraPoint(const Vec3& screen) const {
+    const float ndcX = 2 * screen.x / static_cast<float>(PixelWidth()) - 1;
+    const float ndcY = 2 * screen.y / static_cast<float>(PixelHeight()) - 1;
+    if (orthographic) return {ndcX * orthographicSize * Aspect(), ndcY * orthographicSize, screen.z};
+    const float halfHeight = std::tan(fieldOfView * DEG2RAD / 2);
+    return {ndcX * screen.z * halfHeight * Aspect(), ndcY * screen.z * halfHeight, screen.z};
+}
+
+Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
+    const Transform& transform = GetTransform();
+    return transform.Position() + transform.Rotation() * ScreenToCameraPoint(screen);
+}
+
+Ray Camera::ScreenPointToRay(const Vec3& screen) const {
+    const Vec3 origin = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane});
+    const Vec3 direction = orthographic ? GetTransform().Forward() : origin - GetTransform().Position();
+    return Ray(origin, direction);
+}
+
+FrameDrawList Camera::DescribeView() const {
+    FrameDrawList list;
+    list.view = WorldToCameraMatrix();
+    list.projection = ProjectionMatrix();
+    list.cameraPosition = GetTransform().Position();
+    list.viewportWidth = PixelWidth();
+    list.viewportHeight = PixelHeight();
+    return list;
+}
+
+}  // namespace siteview

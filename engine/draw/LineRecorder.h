@@ -1,0 +1,43 @@
+// LineRecorder: immediate-mode line drawing into a camera's FrameDrawList.
+//
+// Used inside after-render hooks the way immediate-mode line APIs are:
+//   lines.PushMatrix(); lines.MultMatrix(m);
+//   lines.Begin(); lines.SetColor(red); lines.Vertex(a); lines.Vertex(b); lines.End();
+//   lines.PopMatrix();
+// Vertices pair up into segments; an odd last vertex is dropped. Each
+// Begin/End becomes one LineBatch with the model matrix current at Begin.
+// Calls out of order (Vertex outside Begin/End, Pop on an empty stack) are
+// ignored rather than fatal.
+#pragma once
+
+#include <vector>
+
+#include "engine/draw/FrameDrawList.h"
+
+namespace siteview {
+
+class LineRecorder {
+public:
+    explicit LineRecorder(FrameDrawList& target) : target_(&target) {}
+
+    void PushMatrix() { stack_.push_back(model_); }
+    void PopMatrix();
+    void LoadIdentity() { model_ = Mat4::Identity(); }
+    void MultMatrix(const Mat4& matrix) { model_ = model_ * matrix; }
+    const Mat4& ModelMatrix() const { return model_; }
+
+    void Begin();
+    void SetColor(const Color& color) { color_ = color; }
+    void Vertex(const Vec3& position);
+    void End();
+
+private:
+    FrameDrawList* target_;
+    Mat4 model_ = Mat4::Identity();
+    std::vector<Mat4> stack_;
+    Color color_ = Color::White();
+    bool open_ = false;
+    LineBatch batch_;
+};
+
+}  // namespace siteview

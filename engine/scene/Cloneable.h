@@ -1,0 +1,23 @@
+// Cloneable<Self, Base>: supplies Component::Clone from Self's copy constructor.
+//
+//   class Project : public Cloneable<Project> { ... };
+//   class GridManagerAndroid : public Cloneable<GridManagerAndroid, GridManager> { ... };
+#pragma once
+
+#include <memory>
+
+#include "engine/scene/Component.h"
+
+namespace siteview {
+
+template <class Self, class Base = Component>
+class Cloneable : public Base {
+public:
+    using Base::Base;
+
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<Self>(static_cast<const Self&>(*this));
+    }
+};
+
+}  // namespace siteview

@@ -1,0 +1,38 @@
+// Ref<T>: a non-owning handle on a scene object or a component.
+//
+// The scene owns every object; a Ref reads as empty once its object has been
+// freed at a destruction point (an object marked for destruction still reads
+// as present until then, see SceneObject::IsDestroyed). Refs are meant for the
+// main thread, where nothing is freed while a frame step runs.
+#pragma once
+
+#include <memory>
+
+namespace siteview {
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    explicit Ref(std::weak_ptr<T> target) : target_(std::move(target)) {}
+
+    // Converts a Ref of a derived type.
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : target_(other.Weak()) {}
+
+    // The object, or null once it has been freed.
+    T* Get() const { return target_.lock().get(); }
+    T* operator->() const { return Get(); }
+    explicit operator bool() const { return !target_.expired(); }
+    void Reset() { target_.reset(); }
+
+    bool operator==(const Ref& other) const { return Get() == other.Get(); }
+
+    const std::weak_ptr<T>& Weak() const { return target_; }
+
+private:
+    std::weak_ptr<T> target_;
+};
+
+}  // namespace siteview

@@ -1,0 +1,201 @@
+// Scene: object ownership, cloning, destruction points and the frame loop.
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/camera/Camera.h"
+#include "engine/draw/LineRecorder.h"
+#include "engine/log/Log.h"
+#include "engine/scene/CloneMap.h"
+
+namespace siteview {
+namespace {
+
+// A failure that escapes a hook ends that hook only.
+template <class Step>
+void Guarded(Step&& step) {
+    try {
+        step();
+    } catch (const std::exception& failure) {
+        Log::Error(failure.what());
+    } catch (...) {
+        Log::Error("unknown failure in a frame step");
+    }
+}
+
+}  // namespace
+
+Scene::Scene(const Clock& clock) : clock_(clock), time_(clock) {}
+
+Scene::~Scene() = default;
+
+SceneObject& Scene::MakeObject(std::string name, SceneObject* parent, bool isTemplate) {
+    auto object = std::make_shared<SceneObject>(*this, std::move(name), isTemplate);
+    (isTemplate ? templates_ : objects_).push_back(object);
+    if (parent) object->SetParent(parent, false);
+    return *object;
+}
+
+SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
+    return MakeObject(std::move(name), parent && !parent->IsTemplate() ? parent : nullptr, false);
+}
+
+SceneObject& Scene::CreateTemplate(std::string name, SceneObject* parent) {
+    return MakeObject(std::move(name), parent && parent->IsTemplate() ? parent : nullptr, true);
+}
+
+SceneObject& Scene::CopyHierarchy(const SceneObject& original, SceneObject* parent, CloneMap& map,
+                                  std::vector<Component*>& copies) {
+    SceneObject& copy = MakeObject(original.Name(), nullptr, false);
+    copy.activeSelf_ = original.activeSelf_;
+    copy.transform.CopyLocalFrom(original.transform);
+    if (parent) {
+        copy.parent_ = parent;
+        parent->children_.push_back(&copy);
+    }
+    map.AddObject(original, copy);
+    for (const auto& component : original.components_) {
+        std::unique_ptr<Component> clone = component->Clone();
+        clone->owner_ = &copy;
+        map.AddComponent(*component, *clone);
+        copies.push_back(clone.get());
+        copy.components_.push_back(std::move(clone));
+    }
+    for (const SceneObject* child : original.children_) {
+        if (!child->destroyed_) CopyHierarchy(*child, &copy, map, copies);
+    }
+    return copy;
+}
+
+SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent) {
+    if (parent && (parent->IsTemplate() || parent->IsDestroyed())) parent = nullptr;
+    CloneMap map;
+    std::vector<Component*> copies;
+    SceneObject& root = CopyHierarchy(original, parent, map, copies);
+    for (Component* copy : copies) copy->RemapReferences(map);
+    for (Component* copy : copies) Register(*copy);
+    for (Component* copy : copies) {
+        if (copy->Object().ActiveInHierarchy() && !copy->Object().IsDestroyed()) RunCreated(*copy);
+    }
+    return root;
+}
+
+void Scene::Destroy(SceneObject& object) {
+    if (object.destroyed_) return;
+    object.MarkDestroyed();
+    destroyPending_ = true;
+}
+
+SceneObject* Scene::Find(std::string_view name) const {
+    for (const auto& object : objects_) {
+        if (object->Name() == name && !object->IsDestroyed() && object->ActiveInHierarchy()) return object.get();
+    }
+    return nullptr;
+}
+
+Camera* Scene::MainCamera() const {
+    for (Camera* camera : cameras_) {
+        if (camera->isMain && camera->IsActiveAndAlive()) return camera;
+    }
+    return nullptr;
+}
+
+void Scene::SetScreenSize(int width, int height) {
+    screenWidth_ = std::max(width, 1);
+    screenHeight_ = std::max(height, 1);
+}
+
+void Scene::Register(Component& component) {
+    components_.push_back(&component);
+    if (auto* camera = dynamic_cast<Camera*>(&component)) cameras_.push_back(camera);
+}
+
+void Scene::RunCreated(Component& component) {
+    if (component.created_) return;
+    component.created_ = true;
+    Guarded([&] { component.OnCreated(); });
+}
+
+void Scene::RunPendingCreated(SceneObject& root) {
+    if (!root.activeSelf_ || root.destroyed_) return;
+    for (const auto& component : root.components_) RunCreated(*component);
+    for (SceneObject* child : root.children_) RunPendingCreated(*child);
+}
+
+template <class Hook>
+void Scene::ForEachActive(Hook&& hook) {
+    // Components added during the step wait for the next one.
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component& component = *components_[i];
+        if (component.created_ && component.IsActiveAndAlive()) Guarded([&] { hook(component); });
+    }
+}
+
+void Scene::RunFrame(std::optional<double> delta) {
+    inFrame_ = true;
+    ++frameCount_;
+    if (delta) {
+        time_.BeginFrame(clock_.Now(), *delta);
+    } else {
+        time_.BeginFrame(clock_.Now());
+    }
+    routines_.BeginFrame(frameCount_, time_.Time());
+    // Queued input joins the feed before it is latched for this frame.
+    if (messagePump_) messagePump_();
+    feed_.Latch(input_);
+
+    ForEachActive([](Component& c) {
+        if (c.started_) return;
+        c.started_ = true;
+        c.OnFirstFrame();
+    });
+    ForEachActive([](Component& c) {
+        if (c.started_) c.OnUpdate();
+    });
+    routines_.ResumeDue();
+    ForEachActive([](Component& c) {
+        if (c.started_) c.OnLateUpdate();
+    });
+    DestructionPoint();
+    Render();
+    ForEachActive([](Component& c) { c.OnGui(); });
+    DestructionPoint();
+    inFrame_ = false;
+}
+
+void Scene::Render() {
+    lastFrame_.clear();
+    std::vector<Camera*> order;
+    for (Camera* camera : cameras_) {
+        if (camera->IsActiveAndAlive()) order.push_back(camera);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    const Camera* mainCamera = MainCamera();
+    for (const Camera* camera : order) {
+        FrameDrawList list = camera->DescribeView();
+        list.fromMainCamera = camera == mainCamera;
+        LineRecorder lines(list);
+        ForEachActive([&](Component& c) { c.OnAfterRender(*camera, lines); });
+        lastFrame_.push_back(std::move(list));
+    }
+}
+
+void Scene::DestructionPoint() {
+    if (!destroyPending_) return;
+    destroyPending_ = false;
+    std::erase_if(components_, [](const Component* c) { return c->owner_->destroyed_; });
+    std::erase_if(cameras_, [](const Camera* c) { return c->Object().IsDestroyed(); });
+    auto free = [](std::vector<std::shared_ptr<SceneObject>>& objects) {
+        for (const auto& object : objects) {
+            SceneObject* parent = object->parent_;
+            if (object->destroyed_ && parent && !parent->destroyed_) std::erase(parent->children_, object.get());
+        }
+        std::erase_if(objects, [](const std::shared_ptr<SceneObject>& object) { return object->destroyed_; });
+    };
+    free(objects_);
+    free(templates_);
+}
+
+}  // namespace siteview

@@ -1,0 +1,124 @@
+// Scene: the runtime context that owns every scene object and runs frames.
+//
+// One frame, in order:
+//   1. the frame start: time and the routine clock advance, the message pump
+//      delivers what the host queued, and the input is latched;
+//   2. first-frame hooks of components created since the last frame;
+//   3. update hooks;  4. async routines that are due;  5. late-update hooks;
+//   6. destruction point;
+//   7. for each active camera (by depth): record the scene into its
+//      FrameDrawList, then after-render hooks draw into it;
+//   8. the GUI pass;  9. destruction point.
+// The scene is not thread-safe: it is driven from the engine's main thread.
+// Tests make as many scenes as they like; nothing here is global.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/async/RoutineScheduler.h"
+#include "engine/draw/FrameDrawList.h"
+#include "engine/input/InputFeed.h"
+#include "engine/input/InputState.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Services.h"
+#include "engine/time/Clock.h"
+#include "engine/time/FrameTime.h"
+
+namespace siteview {
+
+class Camera;
+
+class Scene {
+public:
+    // The clock gives the engine time; it must outlive the scene.
+    explicit Scene(const Clock& clock);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // A new live object, at the root or under a live parent.
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    // A new template object, at the template root or under a template parent.
+    SceneObject& CreateTemplate(std::string name, SceneObject* parent = nullptr);
+    // Deep-copies an object's hierarchy with its components into the live
+    // scene (under parent, keeping the original's local placement), remaps the
+    // copies' references, then runs their created hooks.
+    SceneObject& Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    // Marks an object and its descendants destroyed; freed at the next
+    // destruction point. Destroying twice is harmless.
+    void Destroy(SceneObject& object);
+
+    // The first live, active, not destroyed object of that name, or null.
+    SceneObject* Find(std::string_view name) const;
+    // The first active camera flagged as main, or null.
+    Camera* MainCamera() const;
+
+    // Runs one frame at the clock's time. `delta` is the frame's duration
+    // when the driver dictates it; otherwise it is the time since the
+    // previous frame.
+    void RunFrame(std::optional<double> delta = std::nullopt);
+    // Called first in every frame, after the frame start; delivers host
+    // messages that were queued between frames.
+    void SetMessagePump(std::function<void()> pump) { messagePump_ = std::move(pump); }
+    bool InFrame() const { return inFrame_; }
+    uint64_t FrameCount() const { return frameCount_; }
+
+    // One draw list per camera that rendered in the last frame, in render order.
+    const std::vector<FrameDrawList>& LastFrame() const { return lastFrame_; }
+
+    void SetScreenSize(int width, int height);
+    int ScreenWidth() const { return screenWidth_; }
+    int ScreenHeight() const { return screenHeight_; }
+
+    const InputState& Input() const { return input_; }
+    InputFeed& Feed() { return feed_; }
+    const FrameTime& Time() const { return time_; }
+    RoutineScheduler& Routines() { return routines_; }
+    const RoutineScheduler& Routines() const { return routines_; }
+    Services& GetServices() { return services_; }
+
+private:
+    friend class SceneObject;
+
+    SceneObject& MakeObject(std::string name, SceneObject* parent, bool isTemplate);
+    SceneObject& CopyHierarchy(const SceneObject& original, SceneObject* parent, class CloneMap& map,
+                               std::vector<Component*>& copies);
+    void Register(Component& component);
+    void RunCreated(Component& component);
+    // Runs deferred created hooks of an object's subtree that just became active.
+    void RunPendingCreated(SceneObject& root);
+    void Render();
+    void DestructionPoint();
+    template <class Hook>
+    void ForEachActive(Hook&& hook);
+
+    std::vector<std::shared_ptr<SceneObject>> objects_;
+    std::vector<std::shared_ptr<SceneObject>> templates_;
+    std::vector<Component*> components_;  // live components, in creation order
+    std::vector<Camera*> cameras_;        // live cameras, in creation order
+    bool destroyPending_ = false;
+
+    std::function<void()> messagePump_;
+    bool inFrame_ = false;
+    uint64_t frameCount_ = 0;
+    std::vector<FrameDrawList> lastFrame_;
+    int screenWidth_ = 1280;
+    int screenHeight_ = 720;
+
+    // Declared after the objects so that routines, whose frames may refer to
+    // components, are destroyed first.
+    const Clock& clock_;
+    InputFeed feed_;
+    InputState input_;
+    FrameTime time_;
+    RoutineScheduler routines_;
+    Services services_;
+};
+
+}  // namespace siteview

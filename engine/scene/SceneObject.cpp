@@ -1,0 +1,71 @@
+// SceneObject: hierarchy, activation and components of one scene node.
+#include "engine/scene/SceneObject.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/scene/Scene.h"
+
+namespace siteview {
+
+SceneObject::SceneObject(Scene& scene, std::string name, bool isTemplate)
+    : transform(*this), scene_(&scene), name_(std::move(name)), isTemplate_(isTemplate) {}
+
+bool SceneObject::ActiveInHierarchy() const {
+    for (const SceneObject* object = this; object; object = object->parent_) {
+        if (!object->activeSelf_) return false;
+    }
+    return true;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (active && !isTemplate_ && !destroyed_ && ActiveInHierarchy()) scene_->RunPendingCreated(*this);
+}
+
+SceneObject* SceneObject::FindChild(std::string_view name) const {
+    for (SceneObject* child : children_) {
+        if (child->name_ == name && !child->destroyed_) return child;
+    }
+    return nullptr;
+}
+
+bool SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
+    if (parent == parent_) return true;
+    if (parent) {
+        if (parent->isTemplate_ != isTemplate_ || parent->destroyed_ || parent->scene_ != scene_) return false;
+        for (const SceneObject* ancestor = parent; ancestor; ancestor = ancestor->parent_) {
+            if (ancestor == this) return false;
+        }
+    }
+    const bool wasActive = ActiveInHierarchy();
+    const Vec3 position = transform.Position();
+    const Quat rotation = transform.Rotation();
+    const Vec3 scale = transform.LossyScale();
+
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+
+    if (keepWorldPlacement) transform.SetWorldPlacement(position, rotation, scale);
+    if (!wasActive && !isTemplate_ && !destroyed_ && ActiveInHierarchy()) scene_->RunPendingCreated(*this);
+    return true;
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> component) {
+    assert(!destroyed_ && "components cannot be added to a destroyed object");
+    Component& added = *component;
+    added.owner_ = this;
+    components_.push_back(std::move(component));
+    if (isTemplate_) return;
+    scene_->Register(added);
+    if (ActiveInHierarchy()) scene_->RunCreated(added);
+}
+
+void SceneObject::MarkDestroyed() {
+    destroyed_ = true;
+    for (SceneObject* child : children_) child->MarkDestroyed();
+}
+
+}  // namespace siteview

@@ -1,0 +1,120 @@
+// SceneObject: a named node of the scene with a transform and components.
+//
+// Objects are made, cloned and destroyed only through their Scene, which owns
+// them; everything else holds a Ref. An object is either live (in the scene:
+// hooked, drawn, hit, found by name) or a template (kept apart, never any of
+// those, only cloned). Its children are of the same kind.
+//
+// Destroying an object only marks it and its descendants: from then on they
+// receive no hooks and are neither drawn nor hit nor found; the scene frees
+// them at its next destruction point, and their Refs then read as empty.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
+
+namespace siteview {
+
+class Scene;
+
+class SceneObject : public std::enable_shared_from_this<SceneObject> {
+public:
+    SceneObject(Scene& scene, std::string name, bool isTemplate);
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+
+    // The object's own flag, and whether it and all its ancestors are active.
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+
+    bool IsTemplate() const { return isTemplate_; }
+    bool IsDestroyed() const { return destroyed_; }
+
+    SceneObject* Parent() const { return parent_; }
+    const std::vector<SceneObject*>& Children() const { return children_; }
+    // The first direct child of that name, or null.
+    SceneObject* FindChild(std::string_view name) const;
+    // Moves the object under another parent (null: the scene root), keeping
+    // its world placement unless told otherwise. A parent of the other kind
+    // (template or live), a destroyed one, or the object's own descendant is
+    // refused.
+    bool SetParent(SceneObject* parent, bool keepWorldPlacement = true);
+
+    // Adds a component; on a live active object its OnCreated runs at once.
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& added = *component;
+        Attach(std::move(component));
+        return added;
+    }
+
+    // The first component of type T, or null.
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& component : components_) {
+            if (auto* match = dynamic_cast<T*>(component.get())) return match;
+        }
+        return nullptr;
+    }
+
+    // Components of type T on this object and its descendants, depth first.
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> found;
+        CollectComponents<T>(found, includeInactive);
+        return found;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+    Scene& GetScene() const { return *scene_; }
+    Ref<SceneObject> SelfRef() { return Ref<SceneObject>(weak_from_this()); }
+
+    Transform transform;
+
+private:
+    friend class Scene;
+
+    void Attach(std::unique_ptr<Component> component);
+    void MarkDestroyed();
+
+    template <class T>
+    void CollectComponents(std::vector<T*>& found, bool includeInactive) const {
+        if (!includeInactive && !activeSelf_) return;
+        for (const auto& component : components_) {
+            if (auto* match = dynamic_cast<T*>(component.get())) found.push_back(match);
+        }
+        for (const SceneObject* child : children_) child->CollectComponents<T>(found, includeInactive);
+    }
+
+    Scene* scene_;
+    std::string name_;
+    bool activeSelf_ = true;
+    bool isTemplate_;
+    bool destroyed_ = false;
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+Ref<T> MakeRef(T& component) {
+    if constexpr (std::is_base_of_v<SceneObject, T>) {
+        return Ref<T>(std::static_pointer_cast<T>(component.shared_from_this()));
+    } else {
+        return Ref<T>(std::shared_ptr<T>(component.Object().shared_from_this(), &component));
+    }
+}
+
+}  // namespace siteview

@@ -1,0 +1,45 @@
+// SiteScene: assembles the scene the host talks to, and names its parts.
+//
+// It builds, in a given Scene: the main camera on the object
+// "CameraController", the overlay root "Canvas" with the "CompassButton", the
+// anchor cube and plane (both start hidden) and the "Project" overlay. The
+// feature registries and their templates join here as they arrive. The
+// parts are owned by the scene; SiteScene only keeps handles on them.
+#pragma once
+
+#include "engine/scene/Ref.h"
+#include "site/SiteSettings.h"
+
+namespace siteview {
+
+class Camera;
+class Project;
+class Scene;
+class SceneObject;
+
+class SiteScene {
+public:
+    static constexpr float CAMERA_FIELD_OF_VIEW = 60;
+    static constexpr float CAMERA_NEAR = 0.3f;
+    static constexpr float CAMERA_FAR = 10000;
+
+    // Creates every part in scene; all creation hooks have run on return.
+    SiteScene(Scene& scene, const SiteSettings& settings);
+
+    Camera* MainCamera() const { return camera_.Get(); }
+    SceneObject* Canvas() const { return canvas_.Get(); }
+    SceneObject* CompassButton() const { return compassButton_.Get(); }
+    SceneObject* AnchorCube() const { return anchorCube_.Get(); }
+    SceneObject* AnchorPlane() const { return anchorPlane_.Get(); }
+    Project* Overlay() const { return project_.Get(); }
+
+private:
+    Ref<Camera> camera_;
+    Ref<SceneObject> canvas_;
+    Ref<SceneObject> compassButton_;
+    Ref<SceneObject> anchorCube_;
+    Ref<SceneObject> anchorPlane_;
+    Ref<Project> project_;
+};
+
+}  // namespace siteview
