@@ -15,6 +15,11 @@
 // A nested routine runs at once until it suspends; the parent continues when
 // it finishes, receiving its value or its exception at the co_await.
 //
+// g++ 12 destroys twice an aggregate temporary (a braced or parenthesised
+// struct with members that have destructors, or a lambda with captures) made
+// inside a co_await expression. Make such objects in a statement of their
+// own before the co_await; trivial ones such as WaitSeconds{1.5} are safe.
+//
 // A routine never resumes another directly. Handing control to a nested
 // routine, and back to its parent when it finishes, is a transfer that the
 // scheduler's resume loop carries out, so the stack stays flat however deep

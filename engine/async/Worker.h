@@ -8,6 +8,12 @@
 // result is ready, with the value, or with the worker's exception thrown at
 // the co_await. WorkerResult accepts any std::future, not only RunOnWorker's.
 //
+// With g++ 12, make a lambda that captures anything in its own statement, not
+// inside the co_await expression: the compiler destroys such a temporary
+// twice (see Routine.h).
+//     auto load = [path] { return ReadFile(path); };
+//     std::string text = co_await WorkerResult(RunOnWorker(load));
+//
 // Lifetime: a future from RunOnWorker blocks in its destructor until the
 // worker has finished. A routine dropped while its worker still runs (owner
 // destroyed, scheduler destroyed) therefore makes the main thread wait for

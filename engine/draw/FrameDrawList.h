@@ -1,12 +1,17 @@
 // FrameDrawList: everything one camera draws in one frame, as plain data.
 //
 // The scene fills one list per camera per frame; a rendering backend consumes
-// it and tests read it without any graphics context. Line vertices are in the
-// space of their batch's model matrix; the view and projection matrices are
-// the camera's.
+// it and tests read it without any graphics context. The backend draws, in
+// this order: opaque meshes by render queue, transparent meshes (queue above
+// TRANSPARENT_QUEUE_START) back to front by queue, the line batches, the
+// overlay elements in hierarchy order, then the GUI textures. Meshes,
+// materials and textures are shared with the scene, which keeps them alive
+// and unchanged until the list has been drawn; their version numbers tell the
+// backend when its uploaded copies are stale.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -15,27 +20,72 @@
 
 namespace siteview {
 
+class Material;
+class Mesh;
+class Texture;
+
 struct LineVertex {
     Vec3 position;
     Color color;
 };
 
-// Vertices taken in pairs, each pair one segment.
+// Vertices taken in pairs, each pair one segment, drawn with the material
+// active at Begin (none: unlit vertex colours, alpha-blended, no depth write).
 struct LineBatch {
     Mat4 model = Mat4::Identity();
+    std::shared_ptr<const Material> material;
     std::vector<LineVertex> vertices;
 
     size_t SegmentCount() const { return vertices.size() / 2; }
 };
 
+// One (renderer, material) pair: the mesh's triangles drawn with one material.
+struct MeshDraw {
+    std::shared_ptr<const Mesh> mesh;
+    std::shared_ptr<const Material> material;
+    Mat4 model = Mat4::Identity();
+    int renderQueue = 2000;  // the material's effective queue
+};
+
+// An overlay element with a graphic, already laid out: its mesh is in screen
+// pixels from the bottom-left corner (z = 0), textured (none: plain white)
+// and tinted by color.
+struct OverlayDraw {
+    std::shared_ptr<const Mesh> mesh;
+    std::shared_ptr<const Texture> texture;
+    Color color = Color::White();
+};
+
+// A texture drawn by the immediate-mode GUI pass, in GUI coordinates: pixels
+// from the top-left corner of the view.
+struct GuiTextureDraw {
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+    std::shared_ptr<const Texture> texture;
+    Color color = Color::White();
+};
+
 struct FrameDrawList {
+    static constexpr int TRANSPARENT_QUEUE_START = 2500;
+
     Mat4 view = Mat4::Identity();
     Mat4 projection = Mat4::Identity();
     Vec3 cameraPosition;
     int viewportWidth = 0;
     int viewportHeight = 0;
     bool fromMainCamera = false;
+    Color clearColor{0.19f, 0.30f, 0.47f, 1};
+    // The scene's directional light, as the direction its light travels.
+    Vec3 lightDirection{0.3f, -1, 0.5f};
+    Color lightColor = Color::White();
+    Color ambientColor{0.35f, 0.35f, 0.38f, 1};
+
+    std::vector<MeshDraw> meshes;
     std::vector<LineBatch> lines;
+    std::vector<OverlayDraw> overlay;
+    std::vector<GuiTextureDraw> gui;
 
     size_t LineSegmentCount() const {
         size_t count = 0;

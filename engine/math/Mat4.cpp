@@ -88,8 +88,10 @@ Mat4 Mat4::TRS(const Vec3& pos, const Quat& rot, const Vec3& scale) {
 }
 
 Mat4 Mat4::Perspective(float fovYDegrees, float aspect, float near, float far) {
-    const double cotHalfFov = 1.0 / std::tan(fovYDegrees * (std::numbers::pi / 360.0));
+    const double tanHalfFov = std::tan(fovYDegrees * (std::numbers::pi / 360.0));
     const double depth = static_cast<double>(far) - near;
+    if (tanHalfFov == 0 || aspect == 0 || depth == 0) return Zero();
+    const double cotHalfFov = 1.0 / tanHalfFov;
     double e[16] = {};
     e[Index(0, 0)] = cotHalfFov / aspect;
     e[Index(1, 1)] = cotHalfFov;
@@ -103,6 +105,7 @@ Mat4 Mat4::Orthographic(float left, float right, float bottom, float top, float 
     const double width = static_cast<double>(right) - left;
     const double height = static_cast<double>(top) - bottom;
     const double depth = static_cast<double>(far) - near;
+    if (width == 0 || height == 0 || depth == 0) return Zero();
     double e[16] = {};
     e[Index(0, 0)] = 2.0 / width;
     e[Index(1, 1)] = 2.0 / height;

@@ -19,9 +19,10 @@ constexpr double RAD2DEG_PRECISE = 180.0 / std::numbers::pi;
 constexpr double MIN_QUAT_LENGTH = 1e-30;
 
 // When cos(x) of a rotation is below this, x is taken to be exactly +-90
-// degrees and the heading is read into y alone. A float quaternion built at
-// x = 90 and then turned a thousand times about Y drifts to cos(x) of about
-// 1e-7; genuine angles within about 6e-5 degrees of 90 read as the lock.
+// degrees and the heading is read into y alone. Moving each component of a
+// locked float quaternion by one float step raises cos(x) to about 2e-7, so
+// this is the lock to within a few steps of float rounding; genuine angles
+// within about 6e-5 degrees of 90 read as the lock too.
 constexpr double GIMBAL_LOCK_COS = 1e-6;
 
 // Two unit directions whose cross product is shorter than this and that

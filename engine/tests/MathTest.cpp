@@ -2,8 +2,10 @@
 // composition, matrices and projections, and the ray tests of Bounds and Plane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Bounds.h"
@@ -173,6 +175,27 @@ TEST(QuatTest, EulerAnglesStayInRangeAndRebuildTheRotation) {
                 ExpectSameRotation(Quat::Euler(angles), q, 2e-3f);
             }
         }
+    }
+}
+
+TEST(QuatTest, GimbalLockHoldsWithinFloatRounding) {
+    // A quaternion one float step off the lock in any component cannot be
+    // told from the lock: it must still read x = 90 with the heading in y.
+    const Quat locked = Quat::Euler(90, 30, 0);
+    for (int pattern = 0; pattern < 81; ++pattern) {
+        Quat q = locked;
+        float* components[4] = {&q.x, &q.y, &q.z, &q.w};
+        int digits = pattern;
+        for (float* component : components) {
+            const int step = digits % 3 - 1;
+            digits /= 3;
+            if (step != 0) *component = std::nextafter(*component, step * INF);
+        }
+        const Vec3 angles = q.EulerAngles();
+        SCOPED_TRACE(::testing::Message() << "pattern " << pattern);
+        EXPECT_EQ(angles.x, 90.0f);
+        EXPECT_NEAR(angles.y, 30.0f, 1e-3f);
+        EXPECT_EQ(angles.z, 0.0f);
     }
 }
 
@@ -455,7 +478,7 @@ TEST(BoundsTest, IntersectRayRejectsNonFiniteAndInvertedInput) {
     EXPECT_FALSE(Bounds({0, 0, INF}, {2, 2, 2}).IntersectRay(Ray({0, 0, -5}, {0, 0, 1})));
     Bounds inverted;
     inverted.extents = {-1, 1, 1};
-    EXPECT_FALSE(inverted.IntersectRay(Ray({0, 0, -5}, {0, 0, 1})));
+    EXPECT_FALSE(inverted.IntersectRay(Ray({-5, -5, -5}, {1, 1, 1})));
     EXPECT_FALSE(inverted.Contains({0, 0, 0}));
     // A direction component far below one float step: quotients overflow to
     // infinity rather than producing NaN.
@@ -489,12 +512,14 @@ TEST(PlaneTest, RaycastTable) {
         {"parallel in the plane", {0, 2, 0}, {0, 0, 1}, false, 0},
         {"origin on the plane", {1, 2, 1}, {0, -1, 0}, false, 0},
         {"zero direction", {0, 10, 0}, {0, 0, 0}, false, 0},
+        {"within the parallel tolerance", {0, 10, 0}, {1, -1e-8f, 0}, false, 0},
+        {"just outside the parallel tolerance", {0, 10, 0}, {1, -1e-5f, 0}, true, 8e5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         float enter = 123;
         EXPECT_EQ(ground.Raycast(Ray(c.origin, c.direction), enter), c.hit);
-        EXPECT_NEAR(enter, c.enter, 1e-5f);
+        EXPECT_NEAR(enter, c.enter, std::fabs(c.enter) * 1e-5f + 1e-5f);
     }
 }
 

@@ -22,6 +22,9 @@
 namespace siteview {
 namespace {
 
+// The routines here are free functions or lambdas without captures: what a
+// routine needs arrives as parameters, which live in its coroutine frame,
+// whereas a lambda's captures would die with the closure object.
 using Events = std::vector<std::string>;
 
 // Sets a flag when destroyed, to show that a coroutine frame was destroyed.
@@ -422,13 +425,15 @@ TEST_F(RoutineTest, ARoutineStartedDuringTheResumeStepWaitsForALaterStep) {
         scheduler->Start(FinishesAtOnce(events));
         events->push_back("parent went on");
     };
+    // One that ends earlier in the same step must not disturb the others.
+    scheduler.Start(EachFrame(&events, &scheduler, "early", 1));
     scheduler.Start(startsOthers(&scheduler, &events, ready.get_future()));
     RunFrame(1);
-    EXPECT_EQ(events, (Events{"parent@1", "ran", "parent went on"}));
+    EXPECT_EQ(events, (Events{"early@0", "early@1", "parent@1", "ran", "parent went on"}));
     EXPECT_EQ(scheduler.WaitingCount(), 1u);
 
     RunFrame(2);
-    EXPECT_EQ(events, (Events{"parent@1", "ran", "parent went on", "value 1"}));
+    EXPECT_EQ(events, (Events{"early@0", "early@1", "parent@1", "ran", "parent went on", "value 1"}));
     EXPECT_EQ(scheduler.WaitingCount(), 0u);
 }
 
@@ -475,10 +480,11 @@ TEST(RoutineSchedulerLifetime, DestroyingTheSchedulerWaitsForAWorkerItsRoutineAw
     {
         RoutineScheduler scheduler;
         auto awaitSlowWorker = [](std::shared_ptr<std::atomic<bool>> finished) -> Routine {
-            co_await WorkerResult(RunOnWorker([finished] {
+            auto slowWork = [finished] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 finished->store(true);
-            }));
+            };
+            co_await WorkerResult(RunOnWorker(slowWork));
         };
         scheduler.Start(awaitSlowWorker(finished));
     }

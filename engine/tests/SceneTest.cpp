@@ -208,3 +208,39 @@ TEST(Scene, FailureInAHookIsLoggedAndTheFrameGoesOn) {
 
 }  // namespace
 }  // namespace siteview::testing
+
+namespace siteview::testing {
+namespace {
+
+// Counts the frames its routine has seen, one step a frame.
+class Ticker : public Cloneable<Ticker> {
+public:
+    std::shared_ptr<int> ticks = std::make_shared<int>(0);
+
+protected:
+    void OnCreated() override { StartRoutine(Count(ticks)); }
+
+private:
+    static Routine Count(std::shared_ptr<int> ticks) {
+        for (;;) {
+            ++*ticks;
+            co_await NextFrame{};
+        }
+    }
+};
+
+TEST(Scene, RoutinesOfADestroyedObjectAreNeverResumed) {
+    SceneFixture f;
+    SceneObject& object = f.scene.CreateObject("ticker");
+    std::shared_ptr<int> ticks = object.AddComponent<Ticker>().ticks;
+    EXPECT_EQ(*ticks, 1);
+    f.Frames(2);
+    EXPECT_EQ(*ticks, 3);
+    f.scene.Destroy(object);
+    f.Frames(2);
+    EXPECT_EQ(*ticks, 3);
+    EXPECT_EQ(f.scene.Routines().WaitingCount(), 0u);
+}
+
+}  // namespace
+}  // namespace siteview::testing

@@ -1,0 +1,51 @@
+// LineRecorder: immediate-mode batches, colours and the matrix stack.
+#include <gtest/gtest.h>
+
+#include "engine/draw/LineRecorder.h"
+
+namespace siteview {
+namespace {
+
+TEST(LineRecorder, BatchesCarryTheMatrixAtBeginAndPerVertexColours) {
+    FrameDrawList list;
+    LineRecorder lines(list);
+    const Mat4 moved = Mat4::Translate({5, 0, 0});
+    lines.PushMatrix();
+    lines.MultMatrix(moved);
+    lines.Begin();
+    lines.SetColor(Color::Red());
+    lines.Vertex({0, 0, 0});
+    lines.SetColor(Color::Blue());
+    lines.Vertex({1, 0, 0});
+    lines.Vertex({2, 0, 0});  // odd vertex: dropped
+    lines.End();
+    lines.PopMatrix();
+    lines.Begin();
+    lines.Vertex({0, 0, 0});
+    lines.Vertex({0, 1, 0});
+    lines.End();
+
+    ASSERT_EQ(list.lines.size(), 2u);
+    EXPECT_EQ(list.lines[0].model, moved);
+    ASSERT_EQ(list.lines[0].vertices.size(), 2u);
+    EXPECT_EQ(list.lines[0].vertices[0].color, Color::Red());
+    EXPECT_EQ(list.lines[0].vertices[1].color, Color::Blue());
+    EXPECT_EQ(list.lines[1].model, Mat4::Identity());
+    EXPECT_EQ(list.lines[1].vertices[0].color, Color::Blue());
+    EXPECT_EQ(list.LineSegmentCount(), 2u);
+}
+
+TEST(LineRecorder, CallsOutOfOrderAreIgnored) {
+    FrameDrawList list;
+    LineRecorder lines(list);
+    lines.PopMatrix();
+    lines.Vertex({1, 1, 1});
+    lines.End();
+    lines.Begin();
+    lines.End();
+    EXPECT_TRUE(list.lines.empty());
+    EXPECT_EQ(lines.ModelMatrix(), Mat4::Identity());
+}
+
+}  // namespace
+}  // namespace siteview
