@@ -2,8 +2,9 @@
 //
 // It builds, in a given Scene: the main camera on the object
 // "CameraController", the overlay root "Canvas" with the "CompassButton", the
-// anchor cube and plane (both start hidden) and the "Project" overlay. The
-// feature registries and their templates join here as they arrive. The
+// anchor cube and plane (both start hidden), the "Project" overlay, and the
+// polygon registry "PolygonManager" with its building and floor templates.
+// The feature registries and their templates join here as they arrive. The
 // parts are owned by the scene; SiteScene only keeps handles on them.
 #pragma once
 
@@ -13,6 +14,7 @@
 namespace siteview {
 
 class Camera;
+class PolygonManagerAndroid;
 class Project;
 class Scene;
 class SceneObject;
@@ -32,6 +34,7 @@ public:
     SceneObject* AnchorCube() const { return anchorCube_.Get(); }
     SceneObject* AnchorPlane() const { return anchorPlane_.Get(); }
     Project* Overlay() const { return project_.Get(); }
+    PolygonManagerAndroid* Polygons() const { return polygons_.Get(); }
 
 private:
     Ref<Camera> camera_;
@@ -40,6 +43,7 @@ private:
     Ref<SceneObject> anchorCube_;
     Ref<SceneObject> anchorPlane_;
     Ref<Project> project_;
+    Ref<PolygonManagerAndroid> polygons_;
 };
 
 }  // namespace siteview

@@ -12,7 +12,7 @@ void LineRecorder::PopMatrix() {
 void LineRecorder::Begin() {
     if (open_) End();
     open_ = true;
-    batch_ = LineBatch{model_, {}};
+    batch_ = LineBatch{model_, material_, {}};
 }
 
 void LineRecorder::Vertex(const Vec3& position) {

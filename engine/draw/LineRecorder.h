@@ -7,9 +7,11 @@
 // Vertices pair up into segments; an odd last vertex is dropped. Each
 // Begin/End becomes one LineBatch with the model matrix current at Begin.
 // Calls out of order (Vertex outside Begin/End, Pop on an empty stack) are
-// ignored rather than fatal.
+// ignored rather than fatal. SetMaterial chooses the material that batches
+// begun afterwards carry.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/draw/FrameDrawList.h"
@@ -26,6 +28,10 @@ public:
     void MultMatrix(const Mat4& matrix) { model_ = model_ * matrix; }
     const Mat4& ModelMatrix() const { return model_; }
 
+    // The material of batches begun from now on (null: the default line
+    // state, unlit vertex colours, alpha-blended, no depth write).
+    void SetMaterial(std::shared_ptr<const Material> material) { material_ = std::move(material); }
+
     void Begin();
     void SetColor(const Color& color) { color_ = color; }
     void Vertex(const Vec3& position);
@@ -36,6 +42,7 @@ private:
     Mat4 model_ = Mat4::Identity();
     std::vector<Mat4> stack_;
     Color color_ = Color::White();
+    std::shared_ptr<const Material> material_;
     bool open_ = false;
     LineBatch batch_;
 };

@@ -8,7 +8,8 @@
 //   OnFirstFrame   once, at the start of the first frame after creation,
 //   OnUpdate / OnLateUpdate   every frame, before and after async routines,
 //   OnAfterRender  after each camera has rendered the scene,
-//   OnGui          in the immediate-mode GUI pass.
+//   OnGui          in the immediate-mode GUI pass, drawing through the
+//                  GuiRecorder it is given (GUI coordinates, origin top-left).
 // Components on templates receive no hooks. A failure that escapes a hook is
 // logged at error level and the frame goes on.
 //
@@ -27,6 +28,7 @@ namespace siteview {
 
 class Camera;
 class CloneMap;
+class GuiRecorder;
 class LineRecorder;
 class Scene;
 class SceneObject;
@@ -56,7 +58,7 @@ protected:
     virtual void OnUpdate() {}
     virtual void OnLateUpdate() {}
     virtual void OnAfterRender(const Camera&, LineRecorder&) {}
-    virtual void OnGui() {}
+    virtual void OnGui(GuiRecorder&) {}
 
     // Starts an async routine owned by this component's object: it runs at
     // once until its first wait and is never resumed after the object has

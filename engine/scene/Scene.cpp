@@ -5,9 +5,13 @@
 #include <exception>
 
 #include "engine/camera/Camera.h"
+#include "engine/draw/GuiRecorder.h"
 #include "engine/draw/LineRecorder.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/log/Log.h"
 #include "engine/scene/CloneMap.h"
+#include "engine/ui/OverlayLayout.h"
 
 namespace siteview {
 namespace {
@@ -21,6 +25,21 @@ void Guarded(Step&& step) {
         Log::Error(failure.what());
     } catch (...) {
         Log::Error("unknown failure in a frame step");
+    }
+}
+
+// One draw per material of every enabled renderer on a live active object
+// whose mesh has at least one triangle.
+void RecordMeshes(const std::vector<Component*>& components, FrameDrawList& list) {
+    for (Component* component : components) {
+        auto* renderer = dynamic_cast<MeshRenderer*>(component);
+        if (!renderer || !renderer->enabled || !renderer->IsActiveAndAlive()) continue;
+        std::shared_ptr<const Mesh> mesh = renderer->DrawnMesh();
+        if (!mesh || mesh->TriangleCount() == 0) continue;
+        const Mat4 model = renderer->GetTransform().LocalToWorldMatrix();
+        for (const std::shared_ptr<Material>& material : renderer->sharedMaterials) {
+            if (material) list.meshes.push_back({mesh, material, model, material->RenderQueue()});
+        }
     }
 }
 
@@ -160,7 +179,9 @@ void Scene::RunFrame(std::optional<double> delta) {
     });
     DestructionPoint();
     Render();
-    ForEachActive([](Component& c) { c.OnGui(); });
+    GuiRecorder gui(MainCameraList(), static_cast<float>(screenWidth_), static_cast<float>(screenHeight_));
+    ForEachActive([&](Component& c) { c.OnGui(gui); });
+    Guarded([&] { OverlayLayout(*this, MainCameraList()).Run(); });
     DestructionPoint();
     inFrame_ = false;
 }
@@ -176,10 +197,18 @@ void Scene::Render() {
     for (const Camera* camera : order) {
         FrameDrawList list = camera->DescribeView();
         list.fromMainCamera = camera == mainCamera;
+        RecordMeshes(components_, list);
         LineRecorder lines(list);
         ForEachActive([&](Component& c) { c.OnAfterRender(*camera, lines); });
         lastFrame_.push_back(std::move(list));
     }
+}
+
+FrameDrawList* Scene::MainCameraList() {
+    for (FrameDrawList& list : lastFrame_) {
+        if (list.fromMainCamera) return &list;
+    }
+    return nullptr;
 }
 
 void Scene::DestructionPoint() {

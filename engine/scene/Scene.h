@@ -8,7 +8,9 @@
 //   6. destruction point;
 //   7. for each active camera (by depth): record the scene into its
 //      FrameDrawList, then after-render hooks draw into it;
-//   8. the GUI pass;  9. destruction point.
+//   8. the GUI pass: GUI hooks draw into the main camera's list;
+//   9. overlay UI layout and mesh rebuilds, recorded into the main camera's
+//      list (OverlayLayout);  10. destruction point.
 // The scene is not thread-safe: it is driven from the engine's main thread.
 // Tests make as many scenes as they like; nothing here is global.
 #pragma once
@@ -83,6 +85,19 @@ public:
     const RoutineScheduler& Routines() const { return routines_; }
     Services& GetServices() { return services_; }
 
+    // The components of type T on live, active, not destroyed objects, in the
+    // order they were made.
+    template <class T>
+    std::vector<T*> ActiveComponents() const {
+        std::vector<T*> found;
+        for (Component* component : components_) {
+            if (auto* match = dynamic_cast<T*>(component); match && component->IsActiveAndAlive()) {
+                found.push_back(match);
+            }
+        }
+        return found;
+    }
+
 private:
     friend class SceneObject;
 
@@ -94,6 +109,8 @@ private:
     // Runs deferred created hooks of an object's subtree that just became active.
     void RunPendingCreated(SceneObject& root);
     void Render();
+    // The main camera's list of the last frame, or null when it did not render.
+    FrameDrawList* MainCameraList();
     void DestructionPoint();
     template <class Hook>
     void ForEachActive(Hook&& hook);

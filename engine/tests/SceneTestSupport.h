@@ -31,7 +31,7 @@ protected:
     void OnUpdate() override { Note("update"); }
     void OnLateUpdate() override { Note("late"); }
     void OnAfterRender(const Camera&, LineRecorder&) override { Note("render"); }
-    void OnGui() override { Note("gui"); }
+    void OnGui(GuiRecorder&) override { Note("gui"); }
 
 private:
     void Note(const char* hook) {

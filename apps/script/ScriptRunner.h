@@ -1,0 +1,71 @@
+// ScriptRunner: runs a host script against a SiteView, headless, on the
+// calling thread, with virtual time.
+//
+// The runner owns the whole set-up of a run: a VirtualClock, a recording host
+// channel whose calls are printed, the log sink (installed for the runner's
+// lifetime, so the scene's assembly logs too) and the SiteView itself, which
+// is assembled when the runner is made. Frame n of the run (counted from 1)
+// ends at n/60 s and lasts 1/60 s. Messages and input are given between
+// frames, where the view takes them at once.
+//
+// What it is not: it reads no files and parses no text (ScriptReader does),
+// and it does not decide the exit status of a process beyond what Run returns.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+
+#include "apps/script/ScriptOutput.h"
+#include "apps/script/ScriptReader.h"
+#include "bridge/RecordingHostChannel.h"
+#include "engine/log/Log.h"
+#include "engine/time/VirtualClock.h"
+#include "site/SiteSettings.h"
+#include "site/SiteView.h"
+
+namespace siteview {
+
+class ScriptRunner {
+public:
+    static constexpr double FRAMES_PER_SECOND = 60;
+    // Exit statuses of Run.
+    static constexpr int SUCCESS = 0;
+    static constexpr int MALFORMED = 2;
+
+    // output must outlive the runner.
+    explicit ScriptRunner(ScriptOutput& output, const SiteSettings& settings = {});
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+    // Runs the reader's instructions in order. At the end of the input it
+    // returns SUCCESS. At the first malformed instruction, or when the input
+    // cannot be read, it writes "script<TAB>error<TAB>..." on errors and
+    // returns MALFORMED; what was printed before stays. The output is flushed
+    // in both cases.
+    int Run(ScriptReader& reader, std::ostream& errors);
+
+    void Execute(const ScriptInstruction& instruction);
+
+    SiteView& View() { return view_; }
+    const VirtualClock& GetClock() const { return clock_; }
+    // Frames run so far.
+    uint64_t FrameCount() const { return frameCount_; }
+
+private:
+    static HostChannel& Observed(RecordingHostChannel& channel, ScriptOutput& output);
+
+    void RunFrame();
+    void RunFrames(uint64_t count);
+    void Idle(double seconds);
+    void Tap(Vec2 position);
+    void PrintCamera();
+
+    ScriptOutput& output_;
+    LogSinkScope logScope_;
+    VirtualClock clock_;
+    RecordingHostChannel channel_;
+    SiteView view_;
+    uint64_t frameCount_ = 0;
+};
+
+}  // namespace siteview

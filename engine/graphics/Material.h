@@ -1,0 +1,72 @@
+// Material: how a mesh is drawn — a built-in shader, a main colour and
+// texture, integer render-state properties, feature keywords and a render
+// queue. Plain data read by the rendering backend; it holds no GPU state.
+//
+// Blend factors use the engine numbering: 0 zero, 1 one, 5 source alpha,
+// 10 one minus source alpha (the backend treats other values as "one" for the
+// source and "zero" for the destination). DepthWrite is 0 or 1. Cull: 0 off,
+// 1 front, 2 back. Defaults: SourceBlend 1, DestinationBlend 0, DepthWrite 1,
+// Cull 2.
+//
+// The standard lit shader honours all of it: AlphaTest discards fragments
+// with alpha below 0.5; AlphaBlend and PremultipliedAlpha select blending with
+// the material's factors (premultiplied: rgb multiplied by alpha in the
+// shader); without either keyword its output alpha is 1 and blending is off.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "engine/math/Color.h"
+
+namespace siteview {
+
+class Shader;
+class Texture;
+
+enum class MaterialInt { SourceBlend, DestinationBlend, DepthWrite, Cull };
+enum class MaterialKeyword { AlphaTest, AlphaBlend, PremultipliedAlpha };
+
+class Material {
+public:
+    static constexpr int BLEND_ZERO = 0;
+    static constexpr int BLEND_ONE = 1;
+    static constexpr int BLEND_SOURCE_ALPHA = 5;
+    static constexpr int BLEND_ONE_MINUS_SOURCE_ALPHA = 10;
+    static constexpr int CULL_OFF = 0;
+    static constexpr int CULL_FRONT = 1;
+    static constexpr int CULL_BACK = 2;
+
+    explicit Material(const Shader& shader);
+
+    const Shader& GetShader() const { return *shader_; }
+    void SetShader(const Shader& shader) { shader_ = &shader; }
+
+    Color color = Color::White();          // main colour
+    std::shared_ptr<Texture> mainTexture;  // may be null (white)
+
+    int GetInt(MaterialInt property) const;
+    void SetInt(MaterialInt property, int value);
+
+    bool IsKeywordEnabled(MaterialKeyword keyword) const;
+    void EnableKeyword(MaterialKeyword keyword);
+    void DisableKeyword(MaterialKeyword keyword);
+
+    int renderQueue = -1;  // -1: the shader's queue
+    // renderQueue, or the shader's queue when renderQueue is -1.
+    int RenderQueue() const;
+
+    int hideFlags = 0;
+    std::string name;
+
+private:
+    static constexpr size_t INT_COUNT = 4;
+    static constexpr size_t KEYWORD_COUNT = 3;
+
+    const Shader* shader_;
+    std::array<int, INT_COUNT> ints_{BLEND_ONE, BLEND_ZERO, 1, CULL_BACK};
+    std::array<bool, KEYWORD_COUNT> keywords_{};
+};
+
+}  // namespace siteview

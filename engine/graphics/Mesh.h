@@ -1,0 +1,67 @@
+// Mesh: one triangle list — positions, optional per-vertex normals, texture
+// coordinates and colours, triangle indices, and bounds. Plain data; every
+// setter bumps Version so a rendering backend knows to re-upload.
+//
+// Normals, uv and colours are either empty or one per vertex; a backend uses
+// (0,1,0), (0,0) and white when one is absent or of the wrong length. A
+// triangle's front face is the side from which its vertices run clockwise,
+// as in the rest of the engine (left-handed, y up).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/Bounds.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vec2.h"
+#include "engine/math/Vec3.h"
+
+namespace siteview {
+
+class Mesh {
+public:
+    const std::vector<Vec3>& Vertices() const { return vertices_; }
+    const std::vector<Vec3>& Normals() const { return normals_; }
+    const std::vector<Vec2>& Uv() const { return uv_; }
+    const std::vector<Color>& Colors() const { return colors_; }
+    // Indices, three per triangle, every one below Vertices().size().
+    const std::vector<uint32_t>& Triangles() const { return triangles_; }
+    size_t TriangleCount() const { return triangles_.size() / 3; }
+
+    // Set vertices before the triangles that use them. Setting vertices drops
+    // the triangles that no longer fit them and recalculates the bounds.
+    void SetVertices(std::vector<Vec3> vertices);
+    void SetNormals(std::vector<Vec3> normals);
+    void SetUv(std::vector<Vec2> uv);
+    void SetColors(std::vector<Color> colors);
+    // Triangles with an index out of range are dropped, as is a trailing
+    // partial triangle. Bounds are recalculated.
+    void SetTriangles(std::vector<uint32_t> triangles);
+    // Removes everything: vertices, attributes, triangles and bounds.
+    void Clear();
+
+    // Smooth normals: each vertex gets the normalised sum of the normals of
+    // the triangles using it, weighted by their area. Vertices touched only
+    // by degenerate triangles (or none) get (0,1,0).
+    void RecalculateNormals();
+    // The box enclosing the vertices (empty at the origin when there are
+    // none). Non-finite positions are left out.
+    void RecalculateBounds();
+    const Bounds& GetBounds() const { return bounds_; }
+
+    uint64_t Version() const { return version_; }
+
+private:
+    void DropInvalidTriangles();
+    void Touch() { ++version_; }
+
+    std::vector<Vec3> vertices_;
+    std::vector<Vec3> normals_;
+    std::vector<Vec2> uv_;
+    std::vector<Color> colors_;
+    std::vector<uint32_t> triangles_;
+    Bounds bounds_;
+    uint64_t version_ = 1;
+};
+
+}  // namespace siteview

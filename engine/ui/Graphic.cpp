@@ -1,0 +1,61 @@
+// Graphic: the default quad, and mesh rebuilding on demand.
+#include "engine/ui/Graphic.h"
+
+#include "engine/draw/FrameDrawList.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/UiRect.h"
+
+namespace siteview {
+
+Graphic::Graphic(const Graphic& other) : Component(other), color(other.color), enabled(other.enabled) {}
+
+void Graphic::PopulateMesh(Mesh& mesh) { FillQuad(mesh, LocalRect()); }
+
+void Graphic::FillQuad(Mesh& mesh, const Rect& rect) {
+    if (!(rect.width > 0) || !(rect.height > 0)) return;
+    mesh.SetVertices(
+        {{rect.x, rect.y, 0}, {rect.XMax(), rect.y, 0}, {rect.XMax(), rect.YMax(), 0}, {rect.x, rect.YMax(), 0}});
+    mesh.SetUv({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    mesh.SetColors({Color::White(), Color::White(), Color::White(), Color::White()});
+    mesh.SetTriangles({0, 2, 1, 0, 3, 2});
+}
+
+UiRect* Graphic::GetUiRect() const { return Object().GetComponent<UiRect>(); }
+
+Rect Graphic::LocalRect() const {
+    const UiRect* rect = GetUiRect();
+    return rect ? rect->LocalRect() : Rect{};
+}
+
+void Graphic::LayOut(const Mat4& toScreen, OverlayDraw& draw) {
+    PrepareLayout();
+    const Rect rect = LocalRect();
+    if (verticesDirty_ || rect != builtRect_) {
+        localMesh_.Clear();
+        PopulateMesh(localMesh_);
+        builtRect_ = rect;
+        verticesDirty_ = false;
+        screenStale_ = true;
+    }
+    if (!screenMesh_) screenMesh_ = std::make_shared<Mesh>();
+    if (screenStale_ || toScreen != screenMatrix_) {
+        std::vector<Vec3> vertices;
+        vertices.reserve(localMesh_.Vertices().size());
+        for (const Vec3& vertex : localMesh_.Vertices()) {
+            const Vec3 onScreen = toScreen.MultiplyPoint3x4(vertex);
+            vertices.push_back({onScreen.x, onScreen.y, 0});
+        }
+        screenMesh_->Clear();
+        screenMesh_->SetVertices(std::move(vertices));
+        screenMesh_->SetUv(localMesh_.Uv());
+        screenMesh_->SetColors(localMesh_.Colors());
+        screenMesh_->SetTriangles(localMesh_.Triangles());
+        screenMatrix_ = toScreen;
+        screenStale_ = false;
+    }
+    draw.mesh = screenMesh_;
+    draw.texture = MainTexture();
+    draw.color = color;
+}
+
+}  // namespace siteview

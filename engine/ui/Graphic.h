@@ -1,0 +1,84 @@
+// Graphic: the base of every overlay element that draws: it supplies a mesh
+// and an optional texture, and the overlay layout draws them tinted by its
+// colour.
+//
+// A graphic builds its mesh in its own frame, around the pivot of its
+// object's UiRect (PopulateMesh), and the layout maps it to screen pixels.
+// PopulateMesh runs only when the mesh is stale: before the first layout,
+// after SetVerticesDirty, and when the rectangle's size or pivot changed.
+// Moving, turning or scaling the element only re-maps the built mesh. A
+// graphic on an object without a UiRect is laid out in an empty rectangle,
+// where the base graphic draws nothing.
+//
+// Subclasses derive from Cloneable<Self, Graphic>. A clone copies the
+// graphic's fields but builds its own mesh. The meshes are owned by the
+// graphic; a frame's OverlayDraw shares the screen mesh, which the next
+// layout may change in place (its Version tells).
+#pragma once
+
+#include <memory>
+
+#include "engine/graphics/Mesh.h"
+#include "engine/math/Color.h"
+#include "engine/math/Mat4.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/Rect.h"
+
+namespace siteview {
+
+class Texture;
+class UiRect;
+struct OverlayDraw;
+
+class Graphic : public Component {
+public:
+    Color color = Color::White();
+    bool enabled = true;
+
+    // Makes the next layout rebuild the mesh.
+    void SetVerticesDirty() { verticesDirty_ = true; }
+    bool IsVerticesDirty() const { return verticesDirty_; }
+
+    // Fills mesh, which arrives empty, with the graphic's triangles in its own
+    // frame (pixels, pivot at (0, 0), z = 0). The base fills the rectangle
+    // (FillQuad).
+    virtual void PopulateMesh(Mesh& mesh);
+    // The texture the mesh is drawn with; null draws it plain white.
+    virtual std::shared_ptr<const Texture> MainTexture() const { return nullptr; }
+    // Fills mesh with rect as two white triangles, uv 0..1 from its lower-left
+    // corner, wound clockwise on the screen like the rest of the overlay. A
+    // rectangle without area adds nothing.
+    static void FillQuad(Mesh& mesh, const Rect& rect);
+
+    // The object's layout rectangle, or null.
+    UiRect* GetUiRect() const;
+    // The rectangle in the graphic's own frame; empty without a UiRect.
+    Rect LocalRect() const;
+    // The mesh in screen pixels as of the last layout (null before it).
+    std::shared_ptr<const Mesh> ScreenMesh() const { return screenMesh_; }
+
+protected:
+    Graphic() = default;
+    Graphic(const Graphic& other);
+
+    // Runs at every layout, before the mesh is checked; a subclass refreshes
+    // what the mesh depends on here and calls SetVerticesDirty when it must be
+    // rebuilt.
+    virtual void PrepareLayout() {}
+
+private:
+    friend class OverlayLayout;
+
+    // Brings the meshes up to date for an element mapped to the screen by
+    // toScreen and fills draw with them.
+    void LayOut(const Mat4& toScreen, OverlayDraw& draw);
+
+    bool verticesDirty_ = true;
+    Mesh localMesh_;
+    Rect builtRect_;
+    std::shared_ptr<Mesh> screenMesh_;
+    Mat4 screenMatrix_;
+    bool screenStale_ = true;
+};
+
+}  // namespace siteview

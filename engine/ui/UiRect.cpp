@@ -1,0 +1,43 @@
+// UiRect: size, pivot, screen placement and anchoring of a layout rectangle.
+#include "engine/ui/UiRect.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/OverlaySpace.h"
+
+namespace siteview {
+namespace {
+
+bool IsFinite(Vec2 value) { return std::isfinite(value.x) && std::isfinite(value.y); }
+
+}  // namespace
+
+UiRect& UiRect::GetOrAdd(SceneObject& object) {
+    if (UiRect* existing = object.GetComponent<UiRect>()) return *existing;
+    return object.AddComponent<UiRect>();
+}
+
+void UiRect::SetSize(Vec2 size) {
+    if (IsFinite(size)) size_ = {std::max(size.x, 0.0f), std::max(size.y, 0.0f)};
+}
+
+void UiRect::SetPivot(Vec2 pivot) {
+    if (IsFinite(pivot)) pivot_ = pivot;
+}
+
+Rect UiRect::LocalRect() const { return {-pivot_.x * size_.x, -pivot_.y * size_.y, size_.x, size_.y}; }
+
+Vec3 UiRect::ScreenPosition() const { return ScreenPositionOf(Object()); }
+
+void UiRect::SetScreenPosition(const Vec3& position) { SetScreenPositionOf(Object(), position); }
+
+void UiRect::AnchorTo(Vec2 point, Vec2 offset) {
+    if (!IsFinite(point) || !IsFinite(offset)) return;
+    anchored_ = true;
+    anchorPoint_ = point;
+    anchorOffset_ = offset;
+}
+
+}  // namespace siteview

@@ -1,0 +1,35 @@
+// GlbContainer: the framing of a binary glTF file, checked before the parser
+// sees it.
+//
+// A binary file is a 12-byte header (magic "glTF", version 2, total length)
+// followed by chunks of 8-byte header and data: first the JSON chunk, then an
+// optional BIN chunk; chunks of other types are skipped. Every length is
+// checked against the bytes that are really there, so a lying header or a
+// truncated file is refused here and nothing downstream reads past the data.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace siteview {
+
+struct GlbChunks {
+    std::span<const uint8_t> json;
+    std::span<const uint8_t> bin;  // empty when the file has none
+    // True when the file is exactly header, JSON chunk and an optional BIN
+    // chunk of a non-zero multiple of 4 bytes: the only layout the parser
+    // reads directly.
+    bool simpleLayout = false;
+};
+
+// Whether the bytes start with the binary glTF magic.
+bool IsGlb(std::span<const uint8_t> bytes);
+
+// The chunks of a binary file; throws ImportError on broken framing.
+GlbChunks SplitGlb(std::span<const uint8_t> bytes);
+
+// A binary file in the simple layout holding the same JSON and BIN data.
+std::vector<uint8_t> RepackGlb(const GlbChunks& chunks);
+
+}  // namespace siteview

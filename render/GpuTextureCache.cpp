@@ -1,0 +1,111 @@
+// GpuTextureCache: uploading, scaling to the context's limit and freeing textures.
+#include "render/GpuTextureCache.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/graphics/Texture.h"
+
+namespace siteview {
+namespace {
+
+void SetSampling(GLuint id) {
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void SetImage(int width, int height, const uint8_t* rgba) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+// The picture resampled (nearest texel) to width x height.
+std::vector<uint8_t> ScaleDown(const Texture& texture, int width, int height) {
+    const std::vector<uint8_t>& source = texture.Pixels();
+    std::vector<uint8_t> scaled(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        const size_t sourceY = static_cast<size_t>(y) * static_cast<size_t>(texture.Height()) / static_cast<size_t>(height);
+        for (int x = 0; x < width; ++x) {
+            const size_t sourceX = static_cast<size_t>(x) * static_cast<size_t>(texture.Width()) / static_cast<size_t>(width);
+            const size_t from = (sourceY * static_cast<size_t>(texture.Width()) + sourceX) * 4;
+            const size_t to = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+            std::copy_n(source.begin() + static_cast<std::ptrdiff_t>(from), 4,
+                        scaled.begin() + static_cast<std::ptrdiff_t>(to));
+        }
+    }
+    return scaled;
+}
+
+}  // namespace
+
+GpuTextureCache::GpuTextureCache() {
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize_);
+    maxSize_ = std::max(maxSize_, 1);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    SetSampling(white_);
+    SetImage(1, 1, white);
+}
+
+GpuTextureCache::~GpuTextureCache() {
+    for (auto& [key, entry] : entries_) glDeleteTextures(1, &entry.id);
+    glDeleteTextures(1, &white_);
+}
+
+GLuint GpuTextureCache::Get(const std::shared_ptr<const Texture>& texture) {
+    if (texture == nullptr) return white_;
+    Entry& entry = entries_[texture.get()];
+    if (entry.id == 0) {
+        glGenTextures(1, &entry.id);
+        SetSampling(entry.id);
+    }
+    // An expired owner means a new texture now lives at the old one's address.
+    if (entry.owner.expired() || entry.version != texture->Version()) {
+        Upload(*texture, entry.id);
+        entry.owner = texture;
+        entry.version = texture->Version();
+    }
+    return entry.id;
+}
+
+void GpuTextureCache::Upload(const Texture& texture, GLuint id) {
+    glBindTexture(GL_TEXTURE_2D, id);
+    const int width = texture.Width();
+    const int height = texture.Height();
+    const size_t expected = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    if (texture.Pixels().size() != expected) {
+        const std::vector<uint8_t> blank(expected, 0);
+        SetImage(width, height, blank.data());
+    } else if (width > maxSize_ || height > maxSize_) {
+        const int fittedWidth = std::min(width, static_cast<int>(maxSize_));
+        const int fittedHeight = std::min(height, static_cast<int>(maxSize_));
+        const std::vector<uint8_t> scaled = ScaleDown(texture, fittedWidth, fittedHeight);
+        SetImage(fittedWidth, fittedHeight, scaled.data());
+    } else {
+        SetImage(width, height, texture.Pixels().data());
+    }
+    ++uploads_;
+}
+
+void GpuTextureCache::Collect() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+int GpuTextureCache::TakeUploadCount() {
+    const int count = uploads_;
+    uploads_ = 0;
+    return count;
+}
+
+}  // namespace siteview

@@ -1,0 +1,53 @@
+// GpuTextureCache: the GPU copies of textures, keyed by texture object, plus
+// the plain white texture that stands in for "no texture".
+//
+// Uploads happen on first use and again only when the texture's Version
+// changes; weak references never keep a texture alive, and Collect frees the
+// copies of textures that are gone. Pictures larger than the context allows
+// are scaled down (nearest texel) to fit. Internal to render/; used with its
+// context current and destroyed before it.
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+namespace siteview {
+
+class Texture;
+
+class GpuTextureCache {
+public:
+    GpuTextureCache();
+    ~GpuTextureCache();
+    GpuTextureCache(const GpuTextureCache&) = delete;
+    GpuTextureCache& operator=(const GpuTextureCache&) = delete;
+
+    // The texture's GL name, uploaded first when new or stale; the white
+    // texture for null.
+    GLuint Get(const std::shared_ptr<const Texture>& texture);
+    // Frees the copies of textures that no longer exist.
+    void Collect();
+
+    size_t Size() const { return entries_.size(); }
+    // Uploads since the last call.
+    int TakeUploadCount();
+
+private:
+    struct Entry {
+        GLuint id = 0;
+        uint64_t version = 0;
+        std::weak_ptr<const Texture> owner;
+    };
+
+    void Upload(const Texture& texture, GLuint id);
+
+    std::unordered_map<const Texture*, Entry> entries_;
+    GLuint white_ = 0;
+    GLint maxSize_ = 0;
+    int uploads_ = 0;
+};
+
+}  // namespace siteview

@@ -1,0 +1,335 @@
+// Renderer: drawing a frame's lists with the lit, vertex-colour and textured
+// programs, in the order the draw list prescribes.
+#include "render/Renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/Texture.h"
+#include "render/DrawOrder.h"
+#include "render/DrawState.h"
+#include "render/GlProgram.h"
+#include "render/GlStateTracker.h"
+#include "render/GpuMeshCache.h"
+#include "render/GpuTextureCache.h"
+#include "render/ShaderSources.h"
+
+namespace siteview {
+namespace {
+
+struct LineGpuVertex {
+    float position[3];
+    float color[4];
+};
+
+// A program and the pass whose shared uniforms it currently holds.
+struct ProgramSlot {
+    std::unique_ptr<GlProgram> program;
+    uint64_t passUniformsFor = 0;
+};
+
+// The camera-wide values of one pass: the 3D scene, or the screen overlay.
+struct Pass {
+    uint64_t serial = 0;
+    Mat4 viewProjection = Mat4::Identity();
+    const FrameDrawList* list = nullptr;
+};
+
+// Maps pixels from the bottom-left corner of a width x height view to
+// normalised device coordinates, with no half-pixel offset.
+Mat4 PixelToDeviceMatrix(int width, int height) {
+    Mat4 matrix = Mat4::Identity();
+    matrix(0, 0) = 2.0f / static_cast<float>(std::max(width, 1));
+    matrix(1, 1) = 2.0f / static_cast<float>(std::max(height, 1));
+    matrix(0, 3) = -1;
+    matrix(1, 3) = -1;
+    return matrix;
+}
+
+float Determinant3x3(const Mat4& m) {
+    return m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) - m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
+           m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
+}
+
+// The inverse transpose of the model's upper 3x3, column-major; zero for a
+// singular model (the shader then lights along +y).
+void NormalMatrix(const Mat4& model, float (&out)[9]) {
+    const Mat4 inverse = model.Inverse();
+    for (int col = 0; col < 3; ++col) {
+        for (int row = 0; row < 3; ++row) out[col * 3 + row] = inverse(col, row);
+    }
+}
+
+Vec3 LightTravel(const FrameDrawList& list) {
+    const Vec3 direction = list.lightDirection.Normalized();
+    return direction == Vec3::Zero() ? Vec3(0, -1, 0) : direction;
+}
+
+int AlphaModeUniform(AlphaOutput output) {
+    switch (output) {
+        case AlphaOutput::Opaque: return 0;
+        case AlphaOutput::Straight: return 1;
+        case AlphaOutput::Premultiplied: return 2;
+    }
+    return 0;
+}
+
+void SetColor(GLint location, const Color& color) {
+    if (location >= 0) glUniform4f(location, color.r, color.g, color.b, color.a);
+}
+
+void SetRgb(GLint location, const Color& color) {
+    if (location >= 0) glUniform3f(location, color.r, color.g, color.b);
+}
+
+std::shared_ptr<Mesh> UnitQuad() {
+    auto quad = std::make_shared<Mesh>();
+    quad->SetVertices({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    quad->SetUv({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    quad->SetTriangles({0, 2, 1, 0, 3, 2});
+    return quad;
+}
+
+}  // namespace
+
+struct Renderer::Resources {
+    ProgramSlot lit;
+    ProgramSlot vertexColor;
+    ProgramSlot textured;
+    GpuMeshCache meshes;
+    GpuTextureCache textures;
+    GlStateTracker state;
+    GLuint lineArray = 0;
+    GLuint lineBuffer = 0;
+    std::vector<LineGpuVertex> lineVertices;
+    std::shared_ptr<Mesh> quad = UnitQuad();
+    Pass pass;
+    GLuint currentProgram = 0;
+
+    ~Resources() {
+        glDeleteVertexArrays(1, &lineArray);
+        glDeleteBuffers(1, &lineBuffer);
+    }
+
+    ProgramSlot& Slot(ProgramKind kind) {
+        switch (kind) {
+            case ProgramKind::Lit: return lit;
+            case ProgramKind::VertexColor: return vertexColor;
+            case ProgramKind::Textured: return textured;
+        }
+        return lit;
+    }
+
+    void BeginPass(const Mat4& viewProjection, const FrameDrawList& list) {
+        pass.serial += 1;
+        pass.viewProjection = viewProjection;
+        pass.list = &list;
+    }
+
+    // Binds the program and, once per pass, the uniforms the pass shares.
+    const ProgramUniforms& Use(ProgramKind kind) {
+        ProgramSlot& slot = Slot(kind);
+        if (currentProgram != slot.program->Id()) {
+            glUseProgram(slot.program->Id());
+            currentProgram = slot.program->Id();
+        }
+        const ProgramUniforms& uniforms = slot.program->Uniforms();
+        if (slot.passUniformsFor != pass.serial) {
+            slot.passUniformsFor = pass.serial;
+            glUniformMatrix4fv(uniforms.viewProjection, 1, GL_FALSE, pass.viewProjection.m);
+            if (kind == ProgramKind::Lit) {
+                const Vec3 light = LightTravel(*pass.list);
+                glUniform3f(uniforms.lightDirection, light.x, light.y, light.z);
+                SetRgb(uniforms.lightColor, pass.list->lightColor);
+                SetRgb(uniforms.ambientColor, pass.list->ambientColor);
+                const Vec3& eye = pass.list->cameraPosition;
+                glUniform3f(uniforms.cameraPosition, eye.x, eye.y, eye.z);
+            }
+        }
+        return uniforms;
+    }
+
+    void BindTexture(const std::shared_ptr<const Texture>& texture) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, textures.Get(texture));
+    }
+};
+
+std::unique_ptr<Renderer> Renderer::Create() {
+    auto resources = std::make_unique<Resources>();
+    resources->lit.program = GlProgram::Build("lit", LitShaderSource());
+    resources->vertexColor.program = GlProgram::Build("vertex colour", VertexColorShaderSource());
+    resources->textured.program = GlProgram::Build("textured", TexturedShaderSource());
+    if (!resources->lit.program || !resources->vertexColor.program || !resources->textured.program) return nullptr;
+
+    glGenVertexArrays(1, &resources->lineArray);
+    glGenBuffers(1, &resources->lineBuffer);
+    glBindVertexArray(resources->lineArray);
+    glBindBuffer(GL_ARRAY_BUFFER, resources->lineBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineGpuVertex),
+                          reinterpret_cast<const void*>(offsetof(LineGpuVertex, position)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(LineGpuVertex),
+                          reinterpret_cast<const void*>(offsetof(LineGpuVertex, color)));
+    glBindVertexArray(0);
+    return std::unique_ptr<Renderer>(new Renderer(std::move(resources)));
+}
+
+Renderer::Renderer(std::unique_ptr<Resources> resources) : resources_(std::move(resources)) {}
+
+Renderer::~Renderer() = default;
+
+void Renderer::DrawFrame(std::span<const FrameDrawList> lists, int width, int height) {
+    Resources& r = *resources_;
+    stats_ = {};
+    r.currentProgram = 0;
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glViewport(0, 0, std::max(width, 1), std::max(height, 1));
+
+    const Color clear = lists.empty() ? FrameDrawList{}.clearColor : lists.front().clearColor;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(clear.r, clear.g, clear.b, 1);
+    glClearDepthf(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (size_t i = 0; i < lists.size(); ++i) {
+        if (i > 0) {
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        r.state.Reset();
+        DrawList(lists[i]);
+    }
+    glBindVertexArray(0);
+
+    r.meshes.Collect();
+    r.textures.Collect();
+    stats_.meshUploads = r.meshes.TakeUploadCount();
+    stats_.textureUploads = r.textures.TakeUploadCount();
+    stats_.cachedMeshes = r.meshes.Size();
+    stats_.cachedTextures = r.textures.Size();
+}
+
+void Renderer::DrawList(const FrameDrawList& list) {
+    resources_->BeginPass(list.projection * list.view, list);
+    DrawMeshes(list);
+    DrawLines(list);
+    resources_->BeginPass(PixelToDeviceMatrix(list.viewportWidth, list.viewportHeight), list);
+    DrawOverlay(list);
+    DrawGui(list);
+}
+
+void Renderer::DrawMeshes(const FrameDrawList& list) {
+    Resources& r = *resources_;
+    for (const size_t index : MeshDrawOrder(list)) {
+        const MeshDraw& draw = list.meshes[index];
+        const GpuMesh& gpu = r.meshes.Get(draw.mesh);
+        if (gpu.indexCount == 0) continue;
+        const Material* material = draw.material.get();
+        const DrawState state = MeshDrawState(material);
+        const ProgramUniforms& uniforms = r.Use(state.program);
+        glUniformMatrix4fv(uniforms.model, 1, GL_FALSE, draw.model.m);
+        SetColor(uniforms.color, material != nullptr ? material->color : Color::White());
+        if (state.program != ProgramKind::VertexColor) {
+            r.BindTexture(material != nullptr ? material->mainTexture : nullptr);
+        }
+        if (state.program == ProgramKind::Lit) {
+            float normalMatrix[9];
+            NormalMatrix(draw.model, normalMatrix);
+            glUniformMatrix3fv(uniforms.normalMatrix, 1, GL_FALSE, normalMatrix);
+            glUniform1i(uniforms.alphaMode, AlphaModeUniform(state.alphaOutput));
+            glUniform1i(uniforms.alphaTest, state.alphaTest ? 1 : 0);
+        }
+        r.state.Apply(state, Determinant3x3(draw.model) < 0);
+        glBindVertexArray(gpu.vertexArray);
+        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+}
+
+void Renderer::DrawLines(const FrameDrawList& list) {
+    Resources& r = *resources_;
+    std::vector<LineGpuVertex>& vertices = r.lineVertices;
+    vertices.clear();
+    for (const LineBatch& batch : list.lines) {
+        const size_t count = batch.SegmentCount() * 2;
+        if (vertices.size() + count > static_cast<size_t>(INT_MAX)) break;
+        for (size_t i = 0; i < count; ++i) {
+            const LineVertex& vertex = batch.vertices[i];
+            vertices.push_back({{vertex.position.x, vertex.position.y, vertex.position.z},
+                                {vertex.color.r, vertex.color.g, vertex.color.b, vertex.color.a}});
+        }
+    }
+    if (vertices.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, r.lineBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(LineGpuVertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindVertexArray(r.lineArray);
+
+    size_t first = 0;
+    for (const LineBatch& batch : list.lines) {
+        const size_t count = batch.SegmentCount() * 2;
+        if (first + count > vertices.size()) break;
+        if (count == 0) continue;
+        const Material* material = batch.material.get();
+        const DrawState state = LineDrawState(material);
+        const ProgramUniforms& uniforms = r.Use(state.program);
+        glUniformMatrix4fv(uniforms.model, 1, GL_FALSE, batch.model.m);
+        SetColor(uniforms.color, material != nullptr ? material->color : Color::White());
+        r.state.Apply(state, false);
+        glDrawArrays(GL_LINES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+        ++stats_.drawCalls;
+        first += count;
+    }
+}
+
+void Renderer::DrawOverlay(const FrameDrawList& list) {
+    Resources& r = *resources_;
+    const DrawState state = OverlayDrawState();
+    const Mat4 identity = Mat4::Identity();
+    for (const OverlayDraw& draw : list.overlay) {
+        if (draw.mesh == nullptr) continue;
+        const GpuMesh& gpu = r.meshes.Get(draw.mesh);
+        if (gpu.indexCount == 0) continue;
+        const ProgramUniforms& uniforms = r.Use(state.program);
+        glUniformMatrix4fv(uniforms.model, 1, GL_FALSE, identity.m);
+        SetColor(uniforms.color, draw.color);
+        r.BindTexture(draw.texture);
+        r.state.Apply(state, false);
+        glBindVertexArray(gpu.vertexArray);
+        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+}
+
+void Renderer::DrawGui(const FrameDrawList& list) {
+    if (list.gui.empty()) return;
+    Resources& r = *resources_;
+    const DrawState state = OverlayDrawState();
+    const GpuMesh& quad = r.meshes.Get(r.quad);
+    const float viewHeight = static_cast<float>(list.viewportHeight);
+    for (const GuiTextureDraw& draw : list.gui) {
+        if (!(draw.width > 0) || !(draw.height > 0)) continue;
+        // GUI rectangles hang from the top-left corner; the quad stands on the bottom-left.
+        const float bottom = viewHeight - draw.y - draw.height;
+        const Mat4 model = Mat4::Translate({draw.x, bottom, 0}) * Mat4::Scale({draw.width, draw.height, 1});
+        const ProgramUniforms& uniforms = r.Use(state.program);
+        glUniformMatrix4fv(uniforms.model, 1, GL_FALSE, model.m);
+        SetColor(uniforms.color, draw.color);
+        r.BindTexture(draw.texture);
+        r.state.Apply(state, false);
+        glBindVertexArray(quad.vertexArray);
+        glDrawElements(GL_TRIANGLES, quad.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+}
+
+}  // namespace siteview

@@ -1,0 +1,64 @@
+// Renderer: the GLES 3.0 backend that draws FrameDrawLists.
+//
+// It is a pure consumer of the engine's per-camera draw lists: for each list
+// it draws opaque meshes by render queue, transparent ones back to front (see
+// DrawOrder), the line batches, the overlay elements in order, then the GUI
+// textures, with state resolved as DrawState describes. Meshes and textures
+// are uploaded once and reused until their Version changes; the renderer
+// holds them weakly and frees a copy once its object is gone.
+//
+// A Renderer belongs to the GL context that was current when it was made: it
+// draws into whatever framebuffer that context has bound, and must be
+// destroyed with the context current and before the context itself. No GL
+// type appears here, so drivers include this header freely.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+
+#include "engine/draw/FrameDrawList.h"
+
+namespace siteview {
+
+struct RenderStats {
+    int drawCalls = 0;
+    int meshUploads = 0;
+    int textureUploads = 0;
+    size_t cachedMeshes = 0;
+    size_t cachedTextures = 0;
+};
+
+class Renderer {
+public:
+    // Needs a current GLES 3 context; null, with one error line, when the
+    // programs cannot be built.
+    static std::unique_ptr<Renderer> Create();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws one frame into the bound framebuffer of width x height pixels:
+    // the first list clears to its clear colour, later lists (further
+    // cameras) clear only depth and draw over it. With no lists the frame is
+    // just the default clear colour. The picture's alpha is 1 everywhere.
+    void DrawFrame(std::span<const FrameDrawList> lists, int width, int height);
+
+    // Counts of the last DrawFrame.
+    const RenderStats& LastFrameStats() const { return stats_; }
+
+private:
+    struct Resources;
+
+    explicit Renderer(std::unique_ptr<Resources> resources);
+    void DrawList(const FrameDrawList& list);
+    void DrawMeshes(const FrameDrawList& list);
+    void DrawLines(const FrameDrawList& list);
+    void DrawOverlay(const FrameDrawList& list);
+    void DrawGui(const FrameDrawList& list);
+
+    std::unique_ptr<Resources> resources_;
+    RenderStats stats_;
+};
+
+}  // namespace siteview

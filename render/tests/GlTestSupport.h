@@ -1,0 +1,57 @@
+// GlTestSupport: what the GL tests share — one headless context and renderer
+// per test suite, and golden-image comparison.
+//
+// Goldens are PNG files in render/tests/golden/, compared per pixel with a
+// tolerance loose enough for the rounding differences between Mesa versions
+// and strict enough that a missing or misplaced shape fails. On a mismatch
+// the actual picture and a diff picture (differing pixels red over a dimmed
+// copy of the actual) are written beside each other in the build tree's
+// golden-output directory. Running the tests with SITEVIEW_UPDATE_GOLDENS=1
+// writes the actual pictures as the new goldens instead of comparing.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/draw/FrameDrawList.h"
+#include "render/EglHeadlessContext.h"
+#include "render/Renderer.h"
+
+namespace siteview::testing {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;  // RGBA8, row 0 at the bottom
+
+    // The pixel at (x, y) from the bottom-left corner.
+    Color At(int x, int y) const;
+};
+
+class GlTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+
+    static EglHeadlessContext& Context() { return *context_; }
+    static Renderer& GetRenderer() { return *renderer_; }
+
+    // Draws the lists into a width x height picture.
+    static Picture Render(std::span<const FrameDrawList> lists, int width, int height);
+
+private:
+    static std::unique_ptr<EglHeadlessContext> context_;
+    static std::unique_ptr<Renderer> renderer_;
+};
+
+// Compares the picture with golden/<name>.png (or writes it there when
+// SITEVIEW_UPDATE_GOLDENS=1).
+::testing::AssertionResult MatchesGolden(const std::string& name, const Picture& picture);
+
+}  // namespace siteview::testing
