@@ -133,8 +133,8 @@ void CameraController::OrbitAboutScreenCenter() {
     if (!center.IsFinite()) return;
     const float step = static_cast<float>(GetScene().Time().DeltaTime()) * rotateSpeed;
     const float yaw = rotateX + (thisMouseScreenPosition.x - lastMouseScreenPosition.x) * step;
-    const float tilt = Clamp(rotateY - (thisMouseScreenPosition.y - lastMouseScreenPosition.y) * step, headingMin,
-                             headingMax);
+    const float tilt =
+        Clamp(rotateY - (thisMouseScreenPosition.y - lastMouseScreenPosition.y) * step, headingMin, headingMax);
     if (!std::isfinite(yaw) || !std::isfinite(tilt)) return;
     const Quat orbit = Quat::Euler(tilt, enableFlatRotation ? yaw : 0, 0);
     const Vec3 position = center + orbit * Vec3(0, 0, -Vec3::Distance(GetTransform().Position(), center));
@@ -187,7 +187,8 @@ void CameraController::HandleAndroidInteraction() {
 }
 
 void CameraController::TiltWithTwoFingers(const Vec2& firstDelta, const Vec2& secondDelta) {
-    const float movement = firstDelta.y > 0 ? std::max(firstDelta.y, secondDelta.y) : std::min(firstDelta.y, secondDelta.y);
+    const float movement =
+        firstDelta.y > 0 ? std::max(firstDelta.y, secondDelta.y) : std::min(firstDelta.y, secondDelta.y);
     const Vec3 angles = GetTransform().EulerAngles();
     const float tilt = Clamp(movement * rotateSpeed * touchesHeadingSpeedFix + angles.x, headingMin, headingMax);
     GiveRotationAndLetCameraFaceTarget(ScreenCenterInHorizon(), Quat::Euler(tilt, angles.y, angles.z));
@@ -232,7 +233,8 @@ void CameraController::ScaleCamera(float deltaVal) {
     const float range = zoomMax - zoomMin;
     // An empty range counts any distance as the far end.
     const float fraction = range == 0 ? 1.0f : Clamp(distance / range, 0.0f, 1.0f);
-    const float speedUp = 1 + (5 - 1) * fraction;
+    // Far from the ground the steps grow, up to five times as long.
+    const float speedUp = std::lerp(1.0f, 5.0f, fraction);
     const Vec3 candidate = position + (center - position).Normalized() * (zoomSpeed * speedUp * deltaVal);
     const float candidateDistance = Vec3::Distance(candidate, center);
     if (candidate.IsFinite() && candidateDistance >= zoomMin && candidateDistance <= zoomMax) {
@@ -340,9 +342,9 @@ Vec3 CameraController::ScreenPointToHorizon(const Vec3& screenPoint) const {
     const Camera* mainCamera = GetScene().MainCamera();
     if (!mainCamera) return NO_GROUND_POINT;
     const Vec3 direction = mainCamera->ScreenPointToRay(screenPoint).direction;
-    if (cameraType == CAMERA_PERSP) return InsertInHorizonOfCameraPositionAndVector(direction, GetTransform().Position());
-    return InsertInHorizonOfCameraPositionAndVector(direction,
-                                                    mainCamera->ScreenToWorldPoint({screenPoint.x, screenPoint.y, 0}));
+    const Vec3 org = cameraType == CAMERA_PERSP ? GetTransform().Position()
+                                                : mainCamera->ScreenToWorldPoint({screenPoint.x, screenPoint.y, 0});
+    return InsertInHorizonOfCameraPositionAndVector(direction, org);
 }
 
 Vec3 CameraController::InsertInHorizonOfCameraPositionAndVector(const Vec3& direction, const Vec3& org) const {

@@ -94,7 +94,8 @@ public:
     // Where the camera's forward ray meets the ground.
     Vec3 ScreenCenterInHorizon() const;
     // Where the main camera's ray through a screen point meets the ground;
-    // (0, 0, 0) for a camera type that is neither projection.
+    // (0, 0, 0) for a camera type that is neither projection, not finite
+    // when the scene has no main camera.
     Vec3 ScreenPointToHorizon(const Vec3& screenPoint) const;
     // Where the line from org along direction meets the ground, measured with
     // the camera's height; logs "error direction" for a direction parallel to

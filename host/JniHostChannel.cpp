@@ -82,7 +82,7 @@ void JniHostChannel::CallStatic(const std::string& className, const std::string&
     jclass hostClass = FindHostClass(className);
     if (!hostClass) return;
     const std::string callName = className + "." + method;
-    JNIEnv* env = CurrentThreadEnv(*vm_);
+    JNIEnv* env = vm_ ? CurrentThreadEnv(*vm_) : nullptr;
     if (!env) {
         Log::Error("host call failed:" + callName + ",no JNI environment on this thread");
         return;

@@ -49,7 +49,7 @@ enum class AlphaMode { Opaque, Mask, Blend };
 struct ModelMaterial {
     std::string name;
     Color baseColor = Color::White();
-    int baseColorTexture = -1;  // index into ModelData::textures
+    int baseColorImage = -1;  // index into ModelData::textures
     AlphaMode alphaMode = AlphaMode::Opaque;
     float alphaCutoff = 0.5f;
     bool doubleSided = false;

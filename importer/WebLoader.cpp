@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -66,7 +67,8 @@ std::string WebLoader::ResolveModel(std::string_view fileName) const {
     RequireWebAddress(*base, baseAddress_);
     const std::optional<Uri> reference = Uri::Parse(fileName);
     if (!reference) throw ImportError(std::string(fileName) + ": malformed URL");
-    return RequestUrl(RequireWebAddress(base->Resolve(*reference), base->Resolve(*reference).ToString()));
+    const Uri target = base->Resolve(*reference);
+    return RequestUrl(RequireWebAddress(target, target.ToString()));
 }
 
 std::string WebLoader::ResolveResource(std::string_view reference, std::string_view modelLocation) const {
@@ -102,7 +104,7 @@ std::vector<uint8_t> WebLoader::Read(const std::string& location, const ReadOpti
         curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &CheckCancelled);
         curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
-        if (options.maxBytes <= static_cast<uint64_t>(CURL_OFF_T_MAX)) {
+        if (options.maxBytes <= static_cast<uint64_t>(std::numeric_limits<curl_off_t>::max())) {
             curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
         }
         if (options.timeoutSeconds > 0) {

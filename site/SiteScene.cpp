@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "bridge/ClickChain.h"
+#include "camera/CameraControllerAndroid.h"
 #include "engine/camera/Camera.h"
 #include "engine/graphics/Texture.h"
 #include "engine/math/Color.h"
@@ -84,6 +86,8 @@ SiteScene::SiteScene(Scene& scene, const SiteSettings& settings) {
     camera.farClipPlane = CAMERA_FAR;
     camera.isMain = true;
     camera_ = MakeRef(camera);
+    CameraControllerAndroid& cameraController = cameraObject.AddComponent<CameraControllerAndroid>();
+    cameraController_ = MakeRef(cameraController);
 
     SceneObject& canvas = scene.CreateObject("Canvas");
     canvas.AddComponent<siteview::Canvas>();  // qualified: SiteScene has a Canvas() of its own
@@ -125,6 +129,9 @@ SiteScene::SiteScene(Scene& scene, const SiteSettings& settings) {
     PolygonManagerAndroid& polygons = polygonsObject.AddComponent<PolygonManagerAndroid>();
     polygons.buildingTemplate = MakeRef(buildingTemplate);
     polygons_ = MakeRef(polygons);
+
+    ClickChain interactions;
+    cameraController.interactions = interactions;
 }
 
 }  // namespace siteview

@@ -1,7 +1,7 @@
 // SiteScene: assembles the scene the host talks to, and names its parts.
 //
-// It builds, in a given Scene: the main camera on the object
-// "CameraController", the overlay root "Canvas" with the "CompassButton", the
+// It builds, in a given Scene: the main camera and its controller on the
+// object "CameraController", the overlay root "Canvas" with the "CompassButton", the
 // anchor cube and plane (both start hidden), the "Project" overlay, and the
 // polygon registry "PolygonManager" with its building and floor templates.
 // The feature registries and their templates join here as they arrive. The
@@ -14,6 +14,7 @@
 namespace siteview {
 
 class Camera;
+class CameraControllerAndroid;
 class PolygonManagerAndroid;
 class Project;
 class Scene;
@@ -29,6 +30,7 @@ public:
     SiteScene(Scene& scene, const SiteSettings& settings);
 
     Camera* MainCamera() const { return camera_.Get(); }
+    CameraControllerAndroid* CameraFacade() const { return cameraController_.Get(); }
     SceneObject* Canvas() const { return canvas_.Get(); }
     SceneObject* CompassButton() const { return compassButton_.Get(); }
     SceneObject* AnchorCube() const { return anchorCube_.Get(); }
@@ -38,6 +40,7 @@ public:
 
 private:
     Ref<Camera> camera_;
+    Ref<CameraControllerAndroid> cameraController_;
     Ref<SceneObject> canvas_;
     Ref<SceneObject> compassButton_;
     Ref<SceneObject> anchorCube_;

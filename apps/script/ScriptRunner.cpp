@@ -7,6 +7,7 @@
 
 #include "apps/script/DrawStats.h"
 #include "bridge/Util.h"
+#include "camera/CameraControllerAndroid.h"
 #include "engine/camera/Camera.h"
 
 namespace siteview {
@@ -114,11 +115,18 @@ void ScriptRunner::Idle(double seconds) {
     }
 }
 
-// A tap is a press and a release on two consecutive frames. Until the camera
-// controller exists it is always the left mouse button; when the controller's
-// build type is 1 (touch), this is where a tap becomes a finger that begins
-// and then ends at the same place.
+// A tap is a press and a release on two consecutive frames: a finger that
+// begins and then ends at the same place when the camera controller reads
+// touches (build type 1), otherwise the left mouse button.
 void ScriptRunner::Tap(Vec2 position) {
+    const CameraControllerAndroid* cameraController = view_.Site().CameraFacade();
+    if (cameraController && cameraController->buildType == CameraController::TYPE_ANDROID) {
+        view_.SetTouches({{0, TouchPhase::Began, position}});
+        RunFrame();
+        view_.SetTouches({{0, TouchPhase::Ended, position}});
+        RunFrame();
+        return;
+    }
     view_.SetMouse(position, true, false, false);
     RunFrame();
     view_.SetMouse(position, false, false, false);

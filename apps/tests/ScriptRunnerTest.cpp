@@ -182,7 +182,7 @@ TEST(ScriptRunner, IdleGivesUpAfterItsRealTimeAndSleepsWhileOnlyWorkersAreBusy) 
     std::promise<int> never;
     f.GetScene().Routines().Start(WaitsOnWorker(never.get_future()));
     ASSERT_EQ(f.Run("idle 0.05\ncamera\n"), ScriptRunner::SUCCESS);
-    EXPECT_EQ(f.out.str(), "script\tidle timed out\ncamera\t0#50#-50\t0#0#0\n");
+    EXPECT_EQ(f.out.str(), "script\tidle timed out\ncamera\t0#50#-50\t30#0#0\n");
     // At least 1 ms between frames: at most 50 frames after the first.
     EXPECT_LE(f.runner.FrameCount(), 51u);
     EXPECT_GE(f.runner.FrameCount(), 2u);

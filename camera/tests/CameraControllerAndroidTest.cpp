@@ -66,29 +66,36 @@ TEST_F(CommandsTest, RefusedPayloadsLogTheirUsageAndChangeNothing) {
     }
 }
 
+struct FailureCase {
+    const char* method;
+    const char* payload;
+    const char* reason;
+};
+
 TEST_F(CommandsTest, NumbersThatDoNotParseEndTheCommand) {
-    const RefusalCase cases[] = {
-        {"SetBuildTypeAndroid", "", {"E:command failed:CameraController.SetBuildTypeAndroid,not a number:"}},
-        {"SetCameraTypeAndroid", "1.0", {"E:command failed:CameraController.SetCameraTypeAndroid,not a number:1.0"}},
-        {"SetCameraTypeAndroid", "1^0", {"E:command failed:CameraController.SetCameraTypeAndroid,not a number:1^0"}},
-        {"SetRotateSpeedAndroid", "fast", {"E:command failed:CameraController.SetRotateSpeedAndroid,not a number:fast"}},
-        {"SetZoomSpeedAndroid", "1e39", {"E:command failed:CameraController.SetZoomSpeedAndroid,does not fit the type:1e39"}},
-        {"SetTouchesZoomSpeedFixAndroid", "", {"E:command failed:CameraController.SetTouchesZoomSpeedFixAndroid,not a number:"}},
-        {"SetTouchesHeadingSpeedFixAndroid", "x", {"E:command failed:CameraController.SetTouchesHeadingSpeedFixAndroid,not a number:x"}},
-        {"LookAtSphereAndroid", "0#0#0^ten^2", {"E:command failed:CameraController.LookAtSphereAndroid,not a number:ten"}},
-        {"LookAtSphereAndroid", "0#0#0^10^", {"E:command failed:CameraController.LookAtSphereAndroid,not a number:"}},
-        {"LookAtSphereAndroid", "0#y#0^10^2", {"E:command failed:CameraController.LookAtSphereAndroid,not a number:y"}},
-        {"SetCameraPosAndroid", "1#2#z", {"E:command failed:CameraController.SetCameraPosAndroid,not a number:z"}},
-        {"SetCompassEnableAndroid", "no", {"E:command failed:CameraController.SetCompassEnableAndroid,not a boolean:no"}},
-        {"SetCompassEnableAndroid", "", {"E:command failed:CameraController.SetCompassEnableAndroid,not a boolean:"}},
-        {"SetCompassEnableAndroid", "true^", {"E:command failed:CameraController.SetCompassEnableAndroid,not a boolean:true^"}},
+    const FailureCase cases[] = {
+        {"SetBuildTypeAndroid", "", "not a number:"},
+        {"SetCameraTypeAndroid", "1.0", "not a number:1.0"},
+        {"SetCameraTypeAndroid", "1^0", "not a number:1^0"},
+        {"SetRotateSpeedAndroid", "fast", "not a number:fast"},
+        {"SetZoomSpeedAndroid", "1e39", "does not fit the type:1e39"},
+        {"SetTouchesZoomSpeedFixAndroid", "", "not a number:"},
+        {"SetTouchesHeadingSpeedFixAndroid", "x", "not a number:x"},
+        {"LookAtSphereAndroid", "0#0#0^ten^2", "not a number:ten"},
+        {"LookAtSphereAndroid", "0#0#0^10^", "not a number:"},
+        {"LookAtSphereAndroid", "0#y#0^10^2", "not a number:y"},
+        {"SetCameraPosAndroid", "1#2#z", "not a number:z"},
+        {"SetCompassEnableAndroid", "no", "not a boolean:no"},
+        {"SetCompassEnableAndroid", "", "not a boolean:"},
+        {"SetCompassEnableAndroid", "true^", "not a boolean:true^"},
     };
-    for (const RefusalCase& c : cases) {
+    for (const FailureCase& c : cases) {
         SCOPED_TRACE(std::string(c.method) + " " + c.payload);
         log.Clear();
         const Settings before = Snapshot(*this);
         Send(c.method, c.payload);
-        EXPECT_EQ(log.Tagged(), c.lines);
+        const std::string failure = std::string("E:command failed:CameraController.") + c.method + "," + c.reason;
+        EXPECT_EQ(log.Tagged(), std::vector<std::string>{failure});
         EXPECT_TRUE(Snapshot(*this) == before);
     }
 }

@@ -12,7 +12,9 @@ struct FrameStepTest : ::testing::Test, CameraFixture {
     // screen centre then lies on the ground 100 units ahead.
     FrameStepTest() { Frames(); }
 
-    float DistanceToCentre() { return Vec3::Distance(CameraTransform().Position(), controller.ScreenCenterInHorizon()); }
+    float DistanceToCentre() {
+        return Vec3::Distance(CameraTransform().Position(), controller.ScreenCenterInHorizon());
+    }
 
     // Fingers 0 and 1 down at (40, 50) and (60, 50), the second on a later frame.
     void PutTwoFingersDown() {
@@ -115,7 +117,6 @@ TEST_F(FrameStepTest, AndroidTapThatPannedIsStillAClick) {
     Touches({{0, TouchPhase::Ended, {90, 50}}});
     ASSERT_EQ(probe.clicks.size(), 1u);
     EXPECT_EQ(probe.clicks[0], Vec3(90, 50, 0));
-
 }
 
 TEST_F(FrameStepTest, AndroidClickIsATouchOfAtMostTheThreshold) {

@@ -55,9 +55,13 @@ Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
 }
 
 Ray Camera::ScreenPointToRay(const Vec3& screen) const {
-    const Vec3 origin = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane});
-    const Vec3 direction = orthographic ? GetTransform().Forward() : origin - GetTransform().Position();
-    return Ray(origin, direction);
+    const Transform& transform = GetTransform();
+    const Quat rotation = transform.Rotation();
+    // The direction comes from the camera-space point, not from a difference
+    // of world points, which would lose precision far from the origin.
+    const Vec3 nearPoint = ScreenToCameraPoint({screen.x, screen.y, nearClipPlane});
+    const Vec3 direction = orthographic ? Vec3::Forward() : nearPoint;
+    return Ray(transform.Position() + rotation * nearPoint, rotation * direction);
 }
 
 FrameDrawList Camera::DescribeView() const {

@@ -2,22 +2,22 @@
 // picture size checked against the limits straight after the header.
 #include "engine/image/ImageDecoder.h"
 
+#include <algorithm>
 #include <csetjmp>
-#include <cstdio>
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared before it
+#include <memory>
+#include <new>
 
 #include <jpeglib.h>
 #include <spng.h>
 
-#include <algorithm>
-#include <memory>
-#include <new>
-
 namespace siteview {
 namespace {
 
-// Ancillary chunks that spng keeps (text, profiles) may together take this
-// much; the image data itself is bounded by the size limits.
-constexpr size_t PNG_CHUNK_CACHE_LIMIT = size_t{16} << 20;
+// One ancillary chunk (text, colour profile), and all that spng keeps of
+// them together, may take this much, inflated; image data is not counted (it
+// is bounded by the size limits).
+constexpr size_t PNG_CHUNK_LIMIT = size_t{16} << 20;
 // A progressive JPEG with more scans than this is refused: each scan costs a
 // pass over the whole picture, so a file of thousands of tiny scans would
 // keep the decoder busy for minutes.
@@ -138,15 +138,14 @@ DecodedImage DecodeImage(std::span<const uint8_t> encoded, const ImageLimits& li
 DecodedImage DecodePng(std::span<const uint8_t> encoded, const ImageLimits& limits) {
     if (DetectImageFormat(encoded) != ImageFormat::Png) return Failure(ImageError::UnknownFormat);
     std::unique_ptr<spng_ctx, PngContextDeleter> context(spng_ctx_new(0));
-    if (!context) return Failure(ImageError::Corrupt);
+    if (!context) return Failure(ImageError::OutOfMemory);
     spng_ctx* png = context.get();
     if (spng_set_png_buffer(png, encoded.data(), encoded.size()) != 0 ||
-        spng_set_chunk_limits(png, encoded.size(), PNG_CHUNK_CACHE_LIMIT) != 0) {
+        spng_set_chunk_limits(png, PNG_CHUNK_LIMIT, PNG_CHUNK_LIMIT) != 0) {
         return Failure(ImageError::Corrupt);
     }
     spng_ihdr header{};
-    const int headerResult = spng_get_ihdr(png, &header);
-    if (headerResult != 0) return Failure(ImageError::Corrupt);
+    if (spng_get_ihdr(png, &header) != 0) return Failure(ImageError::Corrupt);
     if (!FitsLimits(header.width, header.height, limits)) return Failure(ImageError::TooLarge);
 
     size_t byteCount = 0;

@@ -1,9 +1,9 @@
 // Services: the scene's directory of shared runtime services, by type.
 //
-// The driver that assembles a scene provides services (the host channel, a
-// glyph source, an importer factory) so that components can find them without
-// globals. The directory does not own what it lists; each service must outlive
-// the scene or be withdrawn first.
+// The driver that assembles a scene provides services (the host channel, for
+// one) so that components can find them without globals. The directory does
+// not own what it lists; each service must outlive the scene or be withdrawn
+// first.
 #pragma once
 
 #include <typeindex>

@@ -17,25 +17,39 @@
 #include "engine/image/ImageDecoder.h"
 
 // The largest single allocation made through operator new while a test
-// watches, to show that refused pictures never get their buffer. Every other
-// allocation passes straight through to malloc.
+// watches, to show that refused pictures never get their buffer. All other
+// allocations pass straight through to malloc. Every plain and array form is
+// replaced, so each new meets its own delete; the aligned forms are left
+// alone and pair among themselves.
 namespace {
 std::atomic<bool> watchingAllocations{false};
 std::atomic<size_t> largestAllocation{0};
-}  // namespace
 
-void* operator new(size_t size) {
+void* WatchedAllocation(size_t size) noexcept {
     if (watchingAllocations.load(std::memory_order_relaxed)) {
         size_t seen = largestAllocation.load(std::memory_order_relaxed);
         while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
         }
     }
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
+    return std::malloc(size == 0 ? 1 : size);
 }
 
+void* WatchedAllocationOrThrow(size_t size) {
+    if (void* memory = WatchedAllocation(size)) return memory;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(size_t size) { return WatchedAllocationOrThrow(size); }
+void* operator new[](size_t size) { return WatchedAllocationOrThrow(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return WatchedAllocation(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return WatchedAllocation(size); }
 void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 
 namespace siteview {
 namespace {

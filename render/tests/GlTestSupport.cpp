@@ -13,10 +13,9 @@
 namespace siteview::testing {
 namespace {
 
-// A channel may differ by this much (of 255) and still match.
-constexpr int CHANNEL_TOLERANCE = 16;
-// The share of pixels that may differ by more, for edge pixels whose
-// coverage a rasterizer version rounds the other way.
+// A channel may lie this far (of 255) outside the range it is checked against.
+constexpr int CHANNEL_TOLERANCE = 12;
+// The share of pixels that may still differ.
 constexpr double OUTLIER_SHARE = 0.004;
 
 bool UpdatingGoldens() {
@@ -28,11 +27,27 @@ std::filesystem::path GoldenPath(const std::string& name) {
     return std::filesystem::path(SITEVIEW_GOLDEN_DIR) / (name + ".png");
 }
 
-bool PixelDiffers(const uint8_t* a, const uint8_t* b) {
+// Whether pixel (x, y) of one picture lies, channel by channel, within the
+// range of the 3 x 3 neighbourhood around (x, y) in the other. An edge that a
+// rasterizer version covers a little differently still matches; a shape that
+// is missing, moved or of another colour does not.
+bool WithinNeighbourhood(const std::vector<uint8_t>& pixels, const std::vector<uint8_t>& other, int width,
+                         int height, int x, int y) {
+    const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
     for (int channel = 0; channel < 4; ++channel) {
-        if (std::abs(static_cast<int>(a[channel]) - static_cast<int>(b[channel])) > CHANNEL_TOLERANCE) return true;
+        int low = 255;
+        int high = 0;
+        for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, height - 1); ++ny) {
+            for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, width - 1); ++nx) {
+                const size_t near = (static_cast<size_t>(ny) * static_cast<size_t>(width) + static_cast<size_t>(nx)) * 4;
+                low = std::min(low, static_cast<int>(other[near + static_cast<size_t>(channel)]));
+                high = std::max(high, static_cast<int>(other[near + static_cast<size_t>(channel)]));
+            }
+        }
+        const int value = pixels[at + static_cast<size_t>(channel)];
+        if (value < low - CHANNEL_TOLERANCE || value > high + CHANNEL_TOLERANCE) return false;
     }
-    return false;
+    return true;
 }
 
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
@@ -101,15 +116,21 @@ Picture GlTest::Render(std::span<const FrameDrawList> lists, int width, int heig
     }
     std::vector<uint8_t> diff(picture.pixels.size());
     size_t differing = 0;
-    for (size_t at = 0; at + 3 < picture.pixels.size(); at += 4) {
-        const bool differs = PixelDiffers(&picture.pixels[at], &golden.Pixels()[at]);
-        differing += differs ? 1 : 0;
-        const auto dimmed = static_cast<uint8_t>(
-            (picture.pixels[at] + picture.pixels[at + 1] + picture.pixels[at + 2]) / 9);
-        diff[at] = differs ? 255 : dimmed;
-        diff[at + 1] = differs ? 0 : dimmed;
-        diff[at + 2] = differs ? 0 : dimmed;
-        diff[at + 3] = 255;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            // Both ways, so that a thin shape missing from either picture counts.
+            const bool differs =
+                !WithinNeighbourhood(picture.pixels, golden.Pixels(), picture.width, picture.height, x, y) ||
+                !WithinNeighbourhood(golden.Pixels(), picture.pixels, picture.width, picture.height, x, y);
+            differing += differs ? 1 : 0;
+            const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4;
+            const auto dimmed =
+                static_cast<uint8_t>((picture.pixels[at] + picture.pixels[at + 1] + picture.pixels[at + 2]) / 9);
+            diff[at] = differs ? 255 : dimmed;
+            diff[at + 1] = differs ? 0 : dimmed;
+            diff[at + 2] = differs ? 0 : dimmed;
+            diff[at + 3] = 255;
+        }
     }
     const size_t pixelCount = picture.pixels.size() / 4;
     const auto allowed = static_cast<size_t>(static_cast<double>(pixelCount) * OUTLIER_SHARE);

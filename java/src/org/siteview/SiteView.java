@@ -117,8 +117,9 @@ public final class SiteView implements AutoCloseable {
 
     /**
      * Runs one frame on the calling thread, which becomes the engine's thread.
-     * With {@code render}, the frame is to be drawn into the GL context that
-     * is current on this thread.
+     * With {@code render}, the frame is then drawn, at the view's size, into
+     * the framebuffer bound in the GL (ES 3) context current on this thread;
+     * the view keeps drawing with the context of its first rendered frame.
      */
     public void runFrame(boolean render) {
         lock.readLock().lock();
@@ -130,8 +131,9 @@ public final class SiteView implements AutoCloseable {
     }
 
     /**
-     * Frees the native view. Call it on the engine's thread, never from inside
-     * a host callback; destroying twice is harmless.
+     * Frees the native view. Call it on the engine's thread, with the GL
+     * context it rendered into still current, and never from inside a host
+     * callback (that throws); destroying twice is harmless.
      */
     public void destroy() {
         if (lock.getReadHoldCount() > 0) {

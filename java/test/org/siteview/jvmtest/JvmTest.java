@@ -39,6 +39,10 @@ public final class JvmTest {
         failures += run("a throwing host method is one error line each time",
                 JvmTest::throwingHostMethodIsOneErrorLineEachTime);
         failures += run("a native thread is attached to call the host", JvmTest::nativeThreadIsAttached);
+        failures += run("the camera reports its rotation once per frame on Android",
+                JvmTest::cameraReportsItsRotationEveryFrame);
+        failures += run("a host callback may send messages but not destroy the view",
+                JvmTest::callbacksMaySendButNotDestroy);
         failures += run("a destroyed view refuses calls", JvmTest::destroyedViewRefusesCalls);
         failures += run("frames are drawn into the current GL context when asked", JvmTest::framesAreDrawnWhenAsked);
         failures += run("commands from Java and from the script runner give the same events",
@@ -219,6 +223,47 @@ public final class JvmTest {
                 check(HostCalls.lastThread() != Thread.currentThread(), "the call came from another thread");
             }
             expect(List.of(), log(), "log");
+        }
+    }
+
+    private static void cameraReportsItsRotationEveryFrame() {
+        String rotationCall = HostCalls.line("CameraPlugin", "ReturnOnCameraRotationAndroid") + "\t";
+        try (SiteView view = new SiteView(1280, 720)) {
+            view.runFrame(false);
+            view.sendMessage("CameraController", "SetBuildTypeAndroid", "1");
+            expect(List.of("I:SetBuildType:TYPE_ANDROID"), log(), "log of SetBuildTypeAndroid");
+            for (int frame = 0; frame < 3; ++frame) {
+                view.runFrame(false);
+                List<String> calls = HostCalls.take();
+                check(calls.size() == 1 && calls.get(0).startsWith(rotationCall)
+                        && calls.get(0).substring(rotationCall.length()).split("#").length == 3,
+                        "one rotation x#y#z in frame " + frame + ": " + calls);
+                check(HostCalls.lastThread() == Thread.currentThread(), "the call came on the engine's thread");
+            }
+            expect(List.of(), log(), "log of the frames");
+        }
+    }
+
+    private static void callbacksMaySendButNotDestroy() {
+        try (SiteView view = new SiteView(1280, 720)) {
+            view.sendMessage("CameraController", "SetBuildTypeAndroid", "1");
+            view.runFrame(false);
+            log();
+            HostCalls.onNext("CameraPlugin.ReturnOnCameraRotationAndroid",
+                    () -> view.sendMessage("Project", "ShowAxis", "sent from a callback"));
+            view.runFrame(false);
+            expect(List.of(), log(), "log of the frame whose callback sent");
+            view.runFrame(false);
+            expect(List.of("I:ShowAxis,error parameter", "I:sent from a callback"), log(), "log of the next frame");
+
+            HostCalls.onNext("CameraPlugin.ReturnOnCameraRotationAndroid", view::destroy);
+            view.runFrame(false);
+            expect(List.of("E:host method threw:com.corvellan.scenebridge.CameraPlugin.ReturnOnCameraRotationAndroid,"
+                    + "java.lang.IllegalStateException: siteview: destroy called from inside a view call"),
+                    log(), "log of the frame whose callback destroyed");
+            HostCalls.take();
+            view.runFrame(false);
+            expect(1, HostCalls.take().size(), "calls of the frame after");
         }
     }
 

@@ -1,0 +1,39 @@
+// AccessorReader: the elements of glTF accessors as floats or indices.
+//
+// Reads accessors of a model that ValidateStructure has passed, so every read
+// lies inside its buffer; it applies byte strides, matrix column padding,
+// normalisation of integer components, zero-filled accessors without a buffer
+// view and sparse substitutions. Components are read little-endian, as glTF
+// stores them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tinygltf {
+class Model;
+}
+
+namespace siteview {
+
+class AccessorReader {
+public:
+    explicit AccessorReader(const tinygltf::Model& model) : model_(model) {}
+
+    size_t Count(int accessor) const;
+    // Components per element: 1 (scalar), 2 to 4 (vectors), 4, 9 or 16 (matrices).
+    size_t ComponentCount(int accessor) const;
+    bool IsFloat(int accessor) const;
+    // Count() * ComponentCount() values, element after element. Normalised
+    // integers map to [0, 1] or [-1, 1]; others convert as they are.
+    std::vector<float> ReadFloats(int accessor) const;
+    // The values of a scalar accessor of unsigned integers, as they are; empty
+    // for an accessor of another kind.
+    std::vector<uint32_t> ReadIndices(int accessor) const;
+
+private:
+    const tinygltf::Model& model_;
+};
+
+}  // namespace siteview

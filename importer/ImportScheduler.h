@@ -1,0 +1,43 @@
+// ImportScheduler: the component that spreads imports over frames.
+//
+// An importer does its main-thread work (making scene objects, components and
+// materials) in small units and asks its scheduler before each one whether
+// the current frame's budget is spent; when it is, the importer waits for the
+// next frame. Every importer that shares a scheduler shares its budget, so
+// several models loading on one object together stay within it. The
+// scheduler is found on, or added to, the object of the component that
+// imports (FindOrAdd).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/scene/Cloneable.h"
+
+namespace siteview {
+
+class SceneObject;
+
+class ImportScheduler : public Cloneable<ImportScheduler> {
+public:
+    static constexpr double DEFAULT_FRAME_BUDGET_SECONDS = 0.004;
+
+    // Main-thread time the imports may take per frame. At least one unit of
+    // work runs in each frame whatever the budget.
+    double frameBudgetSeconds = DEFAULT_FRAME_BUDGET_SECONDS;
+
+    // True when the work charged in the current frame has used the budget.
+    bool BudgetSpent();
+    // Adds the duration of a unit of work done in the current frame.
+    void Charge(double seconds);
+
+    static ImportScheduler& FindOrAdd(SceneObject& object);
+
+private:
+    void RollOver();
+
+    uint64_t frame_ = 0;
+    double spentSeconds_ = 0;
+    bool workedThisFrame_ = false;
+};
+
+}  // namespace siteview

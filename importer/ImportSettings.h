@@ -1,0 +1,37 @@
+// ImportSettings: how an importer builds what it imports.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
+#include "importer/Loader.h"
+
+namespace siteview {
+
+// Which colliders imported meshes get. Mesh and convex-mesh colliders are
+// built as boxes of the mesh bounds, with one information line per import.
+enum class ColliderKind { None = 0, Box = 1, Mesh = 2, ConvexMesh = 3 };
+
+struct ImportSettings {
+    // The object the imported scene is built under; empty: the scene root.
+    Ref<SceneObject> sceneParent;
+    ColliderKind collider = ColliderKind::None;
+    // The highest shader level of detail the materials may use. The built-in
+    // shaders have a single level each, so any value builds the same materials.
+    int maximumLod = 300;
+    // Seconds a web request may wait to connect, or without data; 0 or less:
+    // no limit.
+    int timeoutSeconds = 8;
+    // Read, parse and decode on a worker thread. Off, that work runs on the
+    // main thread within one frame; the building is spread over frames either way.
+    bool multithreaded = true;
+    // The built-in shader every imported material uses instead of its own.
+    std::optional<std::string> customShaderName;
+    // The most bytes one import reads: the model and everything it refers to.
+    uint64_t sizeCapBytes = ReadOptions::DEFAULT_MAX_BYTES;
+};
+
+}  // namespace siteview

@@ -1,0 +1,37 @@
+// MaterialConversion: glTF materials as plain ModelMaterial descriptions, and
+// the texture-coordinate transform of their base colour texture.
+//
+// Reads the base colour factor and texture, alpha mode and cut-off,
+// double-sidedness, KHR_materials_unlit, and KHR_texture_transform on the base
+// colour texture. The transform is baked into each primitive's texture
+// coordinates (the engine's materials carry none), so it is handed to the
+// mesh conversion rather than kept on the material.
+#pragma once
+
+#include "engine/math/Vec2.h"
+#include "importer/ModelData.h"
+
+namespace tinygltf {
+class Model;
+}
+
+namespace siteview {
+
+// uv' = offset + rotate(rotation) * (scale * uv), in glTF texture space,
+// reading texture coordinate set texCoord.
+struct TextureTransform {
+    Vec2 offset;
+    float rotation = 0;  // radians
+    Vec2 scale{1, 1};
+    int texCoord = 0;
+
+    Vec2 Apply(Vec2 uv) const;
+};
+
+// materialIndex must name a material of the model.
+ModelMaterial ConvertMaterial(const tinygltf::Model& model, int materialIndex);
+// The transform of the material's base colour texture; the identity on set 0
+// for -1 or a material without one.
+TextureTransform BaseColorTransform(const tinygltf::Model& model, int materialIndex);
+
+}  // namespace siteview

@@ -1,0 +1,147 @@
+// MeshConversion: attributes, index triangulation and the mesh itself.
+#include "importer/MeshConversion.h"
+
+#include <tiny_gltf.h>
+
+#include <cmath>
+#include <string>
+
+#include "importer/AccessorReader.h"
+#include "importer/Handedness.h"
+#include "importer/ImportError.h"
+#include "importer/MaterialConversion.h"
+
+namespace siteview {
+namespace {
+
+constexpr int MODE_TRIANGLES = 4;
+constexpr int MODE_TRIANGLE_STRIP = 5;
+constexpr int MODE_TRIANGLE_FAN = 6;
+
+float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
+
+// The attribute's accessor when the primitive has it with `components`
+// components per element and one element per vertex; -1 otherwise.
+int UsableAttribute(const tinygltf::Primitive& primitive, const AccessorReader& reader, const std::string& semantic,
+                    size_t components, size_t vertexCount) {
+    const auto found = primitive.attributes.find(semantic);
+    if (found == primitive.attributes.end()) return -1;
+    if (reader.ComponentCount(found->second) != components || reader.Count(found->second) != vertexCount) return -1;
+    return found->second;
+}
+
+std::vector<Vec3> ReadMirroredVectors(const AccessorReader& reader, int accessor) {
+    const std::vector<float> values = reader.ReadFloats(accessor);
+    std::vector<Vec3> vectors(values.size() / 3);
+    for (size_t i = 0; i < vectors.size(); ++i) {
+        vectors[i] = Handedness::MirrorVector(Finite(values[3 * i]), Finite(values[3 * i + 1]), Finite(values[3 * i + 2]));
+    }
+    return vectors;
+}
+
+std::vector<Vec2> ReadUv(const AccessorReader& reader, int accessor, const TextureTransform& transform) {
+    const std::vector<float> values = reader.ReadFloats(accessor);
+    std::vector<Vec2> uv(values.size() / 2);
+    for (size_t i = 0; i < uv.size(); ++i) {
+        const Vec2 moved = transform.Apply({Finite(values[2 * i]), Finite(values[2 * i + 1])});
+        uv[i] = {Finite(moved.x), Finite(1.0f - moved.y)};
+    }
+    return uv;
+}
+
+std::vector<Color> ReadColors(const AccessorReader& reader, int accessor, size_t components) {
+    const std::vector<float> values = reader.ReadFloats(accessor);
+    std::vector<Color> colors(values.size() / components);
+    for (size_t i = 0; i < colors.size(); ++i) {
+        const float* c = &values[i * components];
+        colors[i] = {Finite(c[0]), Finite(c[1]), Finite(c[2]), components == 4 ? Finite(c[3]) : 1.0f};
+    }
+    return colors;
+}
+
+// The primitive's triangles in the engine's winding.
+std::vector<uint32_t> Triangulate(const std::vector<uint32_t>& points, int mode) {
+    std::vector<uint32_t> triangles;
+    const size_t n = points.size();
+    if (mode == MODE_TRIANGLES) {
+        triangles.reserve(n / 3 * 3);
+        for (size_t i = 0; i + 2 < n; i += 3) Handedness::AppendTriangle(points[i], points[i + 1], points[i + 2], triangles);
+    } else if (n >= 3) {
+        triangles.reserve((n - 2) * 3);
+        for (size_t i = 0; i + 2 < n; ++i) {
+            if (mode == MODE_TRIANGLE_STRIP) {
+                const bool odd = i % 2 == 1;
+                Handedness::AppendTriangle(points[i], points[odd ? i + 2 : i + 1], points[odd ? i + 1 : i + 2], triangles);
+            } else {
+                Handedness::AppendTriangle(points[i + 1], points[i + 2], points[0], triangles);
+            }
+        }
+    }
+    return triangles;
+}
+
+}  // namespace
+
+ModelMesh ConvertMesh(const tinygltf::Model& model, const AccessorReader& reader, int meshIndex, SkippedPrimitives& skipped) {
+    const tinygltf::Mesh& source = model.meshes[static_cast<size_t>(meshIndex)];
+    ModelMesh mesh;
+    mesh.name = source.name;
+    for (size_t p = 0; p < source.primitives.size(); ++p) {
+        const tinygltf::Primitive& primitive = source.primitives[p];
+        const int mode = primitive.mode == -1 ? MODE_TRIANGLES : primitive.mode;
+        if (mode != MODE_TRIANGLES && mode != MODE_TRIANGLE_STRIP && mode != MODE_TRIANGLE_FAN) {
+            ++skipped.notTriangles;
+            continue;
+        }
+        const auto position = primitive.attributes.find("POSITION");
+        if (position == primitive.attributes.end() || reader.ComponentCount(position->second) != 3) {
+            ++skipped.withoutPositions;
+            continue;
+        }
+        const size_t vertexCount = reader.Count(position->second);
+
+        std::vector<uint32_t> points;
+        if (primitive.indices >= 0) {
+            points = reader.ReadIndices(primitive.indices);
+            if (points.size() != reader.Count(primitive.indices)) {
+                ++skipped.badIndices;
+                continue;
+            }
+            for (const uint32_t index : points) {
+                if (index >= vertexCount) {
+                    throw ImportError("mesh " + std::to_string(meshIndex) + " primitive " + std::to_string(p) + " has index " +
+                                      std::to_string(index) + ", outside its " + std::to_string(vertexCount) + " vertices");
+                }
+            }
+        } else {
+            points.resize(vertexCount);
+            for (size_t i = 0; i < vertexCount; ++i) points[i] = static_cast<uint32_t>(i);
+        }
+
+        auto built = std::make_shared<Mesh>();
+        built->SetVertices(ReadMirroredVectors(reader, position->second));
+        const int normals = UsableAttribute(primitive, reader, "NORMAL", 3, vertexCount);
+        const TextureTransform transform = BaseColorTransform(model, primitive.material);
+        const int uv = UsableAttribute(primitive, reader, "TEXCOORD_" + std::to_string(transform.texCoord), 2, vertexCount);
+        if (uv >= 0) built->SetUv(ReadUv(reader, uv, transform));
+        int colors = UsableAttribute(primitive, reader, "COLOR_0", 4, vertexCount);
+        const size_t colorComponents = colors >= 0 ? 4 : 3;
+        if (colors < 0) colors = UsableAttribute(primitive, reader, "COLOR_0", 3, vertexCount);
+        if (colors >= 0) built->SetColors(ReadColors(reader, colors, colorComponents));
+        built->SetTriangles(Triangulate(points, mode));
+        if (normals >= 0) {
+            built->SetNormals(ReadMirroredVectors(reader, normals));
+        } else {
+            built->RecalculateNormals();
+        }
+
+        ModelPrimitive converted;
+        converted.mesh = std::move(built);
+        converted.material = primitive.material;
+        converted.skinned = primitive.attributes.count("JOINTS_0") > 0 && primitive.attributes.count("WEIGHTS_0") > 0;
+        mesh.primitives.push_back(std::move(converted));
+    }
+    return mesh;
+}
+
+}  // namespace siteview

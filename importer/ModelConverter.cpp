@@ -1,0 +1,105 @@
+// ModelConverter: node placements (TRS or matrix), and the walk over every
+// part of the model.
+#include "importer/ModelConverter.h"
+
+#include <tiny_gltf.h>
+
+#include <cmath>
+
+#include "importer/AccessorReader.h"
+#include "importer/AnimationConversion.h"
+#include "importer/Handedness.h"
+#include "importer/ImportError.h"
+#include "importer/MaterialConversion.h"
+#include "importer/MeshConversion.h"
+
+namespace siteview {
+namespace {
+
+bool AllFinite(const std::vector<double>& values) {
+    for (const double value : values) {
+        if (!std::isfinite(value) || std::fabs(value) > 1e30) return false;
+    }
+    return true;
+}
+
+// Translation, rotation and scale of a mirrored glTF matrix. A negative
+// determinant goes into the x scale; shear is lost.
+void PlaceFromMatrix(const std::vector<double>& matrix, ModelNode& node) {
+    const double* m = matrix.data();
+    auto entry = [m](int row, int column) { return static_cast<float>(Handedness::MirrorMatrixEntry(m, row, column)); };
+    const Vec3 columns[3] = {{entry(0, 0), entry(1, 0), entry(2, 0)},
+                             {entry(0, 1), entry(1, 1), entry(2, 1)},
+                             {entry(0, 2), entry(1, 2), entry(2, 2)}};
+    node.position = {entry(0, 3), entry(1, 3), entry(2, 3)};
+    Vec3 scale{columns[0].Magnitude(), columns[1].Magnitude(), columns[2].Magnitude()};
+    if (Vec3::Dot(Vec3::Cross(columns[0], columns[1]), columns[2]) < 0) scale.x = -scale.x;
+    node.scale = scale;
+    node.rotation = Quat::LookRotation(columns[2].Normalized(), columns[1].Normalized());
+}
+
+ModelNode ConvertNode(const tinygltf::Node& source, size_t index) {
+    ModelNode node;
+    node.name = source.name.empty() ? "Node " + std::to_string(index) : source.name;
+    node.mesh = source.mesh;
+    node.hasSkin = source.skin >= 0;
+    node.children = source.children;
+    if (source.matrix.size() == 16 && AllFinite(source.matrix)) {
+        PlaceFromMatrix(source.matrix, node);
+        return node;
+    }
+    const std::vector<double>& t = source.translation;
+    const std::vector<double>& r = source.rotation;
+    const std::vector<double>& s = source.scale;
+    if (t.size() == 3 && AllFinite(t)) {
+        node.position = Handedness::MirrorVector(static_cast<float>(t[0]), static_cast<float>(t[1]), static_cast<float>(t[2]));
+    }
+    if (r.size() == 4 && AllFinite(r)) {
+        node.rotation = Handedness::MirrorRotation(static_cast<float>(r[0]), static_cast<float>(r[1]), static_cast<float>(r[2]),
+                                                   static_cast<float>(r[3]))
+                            .Normalized();
+    }
+    if (s.size() == 3 && AllFinite(s)) node.scale = {static_cast<float>(s[0]), static_cast<float>(s[1]), static_cast<float>(s[2])};
+    return node;
+}
+
+void NoteSkipped(size_t count, const std::string& what, std::vector<std::string>& warnings) {
+    if (count > 0) warnings.push_back(std::to_string(count) + " " + what);
+}
+
+void ThrowIfCancelled(const ReadOptions& options) {
+    if (options.Cancelled()) throw ImportError("the import was cancelled");
+}
+
+}  // namespace
+
+ModelData ConvertModel(const tinygltf::Model& model, const ReadOptions& options) {
+    ModelData data;
+    const AccessorReader reader(model);
+    for (size_t i = 0; i < model.nodes.size(); ++i) data.nodes.push_back(ConvertNode(model.nodes[i], i));
+
+    SkippedPrimitives skipped;
+    for (size_t i = 0; i < model.meshes.size(); ++i) {
+        ThrowIfCancelled(options);
+        data.meshes.push_back(ConvertMesh(model, reader, static_cast<int>(i), skipped));
+    }
+    NoteSkipped(skipped.notTriangles, "point or line primitives are not drawn", data.warnings);
+    NoteSkipped(skipped.withoutPositions, "primitives without usable positions are not drawn", data.warnings);
+    NoteSkipped(skipped.badIndices, "primitives with indices that are not unsigned integers are not drawn", data.warnings);
+
+    for (size_t i = 0; i < model.materials.size(); ++i) data.materials.push_back(ConvertMaterial(model, static_cast<int>(i)));
+    data.textures.resize(model.images.size());
+
+    size_t skippedChannels = 0;
+    for (size_t i = 0; i < model.animations.size(); ++i) {
+        ThrowIfCancelled(options);
+        data.animations.push_back(ConvertAnimation(model, reader, static_cast<int>(i), skippedChannels));
+    }
+    NoteSkipped(skippedChannels, "animation channels are left out (morph weights, or data that does not fit)", data.warnings);
+
+    for (const tinygltf::Scene& scene : model.scenes) data.scenes.push_back({scene.name, scene.nodes});
+    data.defaultScene = model.defaultScene;
+    return data;
+}
+
+}  // namespace siteview

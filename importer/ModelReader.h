@@ -1,0 +1,39 @@
+// ModelReader: everything an import does before the main thread builds
+// objects — read the model file through its loader, check its framing and
+// nesting, parse it (buffers and images read through the loader too), refuse
+// unsupported required extensions and structural faults, convert it, and
+// decode the images its materials show.
+//
+// ReadModel is one blocking call, made on the importer's worker thread when
+// the import is multithreaded. It logs nothing: warnings travel in the
+// result, failures as the ImportError or NetworkError it throws.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/image/ImageDecoder.h"
+#include "importer/Loader.h"
+#include "importer/ModelData.h"
+
+namespace siteview {
+
+struct ModelRequest {
+    static constexpr int DEFAULT_MAX_JSON_DEPTH = 64;
+    static constexpr int DEFAULT_MAX_NODE_DEPTH = 256;
+
+    std::shared_ptr<const Loader> loader;
+    std::string fileName;
+    ReadOptions read;
+    int maxJsonDepth = DEFAULT_MAX_JSON_DEPTH;
+    int maxNodeDepth = DEFAULT_MAX_NODE_DEPTH;
+    ImageLimits imageLimits;
+};
+
+std::shared_ptr<ModelData> ReadModel(const ModelRequest& request);
+
+// The extensions a model may require: KHR_materials_unlit,
+// KHR_texture_transform and KHR_mesh_quantization.
+bool IsSupportedExtension(const std::string& name);
+
+}  // namespace siteview

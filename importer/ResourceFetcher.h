@@ -1,0 +1,51 @@
+// ResourceFetcher: the reads one model makes through its loader while it is
+// parsed — the buffers and images its references name.
+//
+// It resolves each reference against the model's location, reads it, keeps
+// the running total of bytes handed out under the size cap (a file named
+// twice counts twice, as the parser keeps two copies), and remembers
+// failures so that the reader can raise the first one as it was (a
+// NetworkError stays one) after the parser, which only sees true or false,
+// has returned. One fetcher serves one parse on one thread.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "importer/Loader.h"
+
+namespace siteview {
+
+class ResourceFetcher {
+public:
+    ResourceFetcher(std::shared_ptr<const Loader> loader, std::string modelLocation, ReadOptions options);
+
+    // The bytes of a decoded reference; throws ImportError or NetworkError.
+    std::vector<uint8_t> Fetch(const std::string& reference);
+    // Fetch that records a failure instead of throwing; false on failure.
+    bool TryFetch(const std::string& reference, std::vector<uint8_t>& bytes, std::string& error);
+
+    // The first failure TryFetch recorded, and the first network failure.
+    const std::exception_ptr& FirstFailure() const { return firstFailure_; }
+    const std::exception_ptr& FirstNetworkFailure() const { return firstNetworkFailure_; }
+    // The message of each failed read, in order.
+    const std::vector<std::string>& Failures() const { return failures_; }
+
+    // Counts bytes that the model itself brought (the file read before the
+    // parse), so that the cap covers the model and all it refers to.
+    void Count(uint64_t bytes);
+
+private:
+    std::shared_ptr<const Loader> loader_;
+    std::string modelLocation_;
+    ReadOptions options_;
+    uint64_t total_ = 0;
+    std::exception_ptr firstFailure_;
+    std::exception_ptr firstNetworkFailure_;
+    std::vector<std::string> failures_;
+};
+
+}  // namespace siteview

@@ -1,0 +1,265 @@
+// StructureValidator: reference, range and graph checks over the parsed model.
+#include "importer/StructureValidator.h"
+
+#include <tiny_gltf.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "importer/AccessorLayout.h"
+#include "importer/ImportError.h"
+
+namespace siteview {
+namespace {
+
+std::string Name(const char* kind, size_t index) { return std::string(kind) + " " + std::to_string(index); }
+
+// Throws unless index is -1 (absent, when allowed) or names one of count things.
+void CheckReference(int index, size_t count, const std::string& owner, const char* what, bool optional = true) {
+    if (optional && index == -1) return;
+    if (index < 0 || static_cast<size_t>(index) >= count) {
+        throw ImportError(owner + " refers to " + what + " " + std::to_string(index) + ", which does not exist");
+    }
+}
+
+// offset + (count - 1) * stride + elementBytes, or none when it overflows;
+// 0 for no elements.
+std::optional<uint64_t> ReachOf(uint64_t offset, uint64_t count, uint64_t stride, uint64_t elementBytes) {
+    if (count == 0) return offset;
+    uint64_t steps = 0;
+    uint64_t reach = 0;
+    if (__builtin_mul_overflow(count - 1, stride, &steps)) return std::nullopt;
+    if (__builtin_add_overflow(offset, steps, &reach)) return std::nullopt;
+    if (__builtin_add_overflow(reach, elementBytes, &reach)) return std::nullopt;
+    return reach;
+}
+
+void CheckReach(std::optional<uint64_t> reach, uint64_t available, const std::string& owner, const std::string& where) {
+    if (!reach) throw ImportError(owner + " has a size that overflows");
+    if (*reach > available) throw ImportError(owner + " reaches past the end of " + where);
+}
+
+uint32_t ReadIndexValue(const unsigned char* bytes, int componentType) {
+    switch (componentType) {
+        case GltfCode::UNSIGNED_BYTE: return bytes[0];
+        case GltfCode::UNSIGNED_SHORT: {
+            uint16_t value;
+            std::memcpy(&value, bytes, sizeof value);
+            return value;
+        }
+        default: {
+            uint32_t value;
+            std::memcpy(&value, bytes, sizeof value);
+            return value;
+        }
+    }
+}
+
+void CheckBufferViews(const tinygltf::Model& model) {
+    for (size_t i = 0; i < model.bufferViews.size(); ++i) {
+        const tinygltf::BufferView& view = model.bufferViews[i];
+        const std::string owner = Name("buffer view", i);
+        CheckReference(view.buffer, model.buffers.size(), owner, "buffer", false);
+        const uint64_t size = model.buffers[static_cast<size_t>(view.buffer)].data.size();
+        if (view.byteOffset > size || view.byteLength > size - view.byteOffset) {
+            throw ImportError(owner + " reaches past the end of buffer " + std::to_string(view.buffer));
+        }
+    }
+}
+
+void CheckSparse(const tinygltf::Model& model, const tinygltf::Accessor& accessor, const AccessorLayout& layout,
+                 const std::string& owner) {
+    const auto& sparse = accessor.sparse;
+    if (sparse.count < 1 || static_cast<uint64_t>(sparse.count) > accessor.count) {
+        throw ImportError(owner + " has a sparse count of " + std::to_string(sparse.count) + " for " +
+                          std::to_string(accessor.count) + " elements");
+    }
+    const auto count = static_cast<uint64_t>(sparse.count);
+    CheckReference(sparse.indices.bufferView, model.bufferViews.size(), owner + " (sparse indices)", "buffer view", false);
+    CheckReference(sparse.values.bufferView, model.bufferViews.size(), owner + " (sparse values)", "buffer view", false);
+    if (sparse.indices.byteOffset < 0 || sparse.values.byteOffset < 0) throw ImportError(owner + " has a negative sparse offset");
+    const std::optional<AccessorLayout> indexLayout = AccessorLayout::Of(GltfCode::TYPE_SCALAR, sparse.indices.componentType);
+    if (!indexLayout || sparse.indices.componentType == GltfCode::BYTE || sparse.indices.componentType == GltfCode::SHORT ||
+        sparse.indices.componentType == GltfCode::FLOAT) {
+        throw ImportError(owner + " has sparse indices that are not unsigned integers");
+    }
+    const tinygltf::BufferView& indexView = model.bufferViews[static_cast<size_t>(sparse.indices.bufferView)];
+    const tinygltf::BufferView& valueView = model.bufferViews[static_cast<size_t>(sparse.values.bufferView)];
+    const auto indexOffset = static_cast<uint64_t>(sparse.indices.byteOffset);
+    CheckReach(ReachOf(indexOffset, count, indexLayout->ElementBytes(), indexLayout->ElementBytes()), indexView.byteLength,
+               owner + " (sparse indices)", Name("buffer view", static_cast<size_t>(sparse.indices.bufferView)));
+    CheckReach(ReachOf(static_cast<uint64_t>(sparse.values.byteOffset), count, layout.ElementBytes(), layout.ElementBytes()),
+               valueView.byteLength, owner + " (sparse values)", Name("buffer view", static_cast<size_t>(sparse.values.bufferView)));
+
+    const unsigned char* data =
+        model.buffers[static_cast<size_t>(indexView.buffer)].data.data() + indexView.byteOffset + indexOffset;
+    for (uint64_t k = 0; k < count; ++k) {
+        const uint32_t index = ReadIndexValue(data + k * indexLayout->ElementBytes(), sparse.indices.componentType);
+        if (index >= accessor.count) {
+            throw ImportError(owner + " has a sparse index " + std::to_string(index) + " outside its " +
+                              std::to_string(accessor.count) + " elements");
+        }
+    }
+}
+
+void CheckAccessors(const tinygltf::Model& model, const StructureLimits& limits) {
+    for (size_t i = 0; i < model.accessors.size(); ++i) {
+        const tinygltf::Accessor& accessor = model.accessors[i];
+        const std::string owner = Name("accessor", i);
+        const std::optional<AccessorLayout> layout = AccessorLayout::Of(accessor.type, accessor.componentType);
+        if (!layout) throw ImportError(owner + " has an unknown type or component type");
+        CheckReference(accessor.bufferView, model.bufferViews.size(), owner, "buffer view");
+        if (accessor.bufferView >= 0) {
+            const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(accessor.bufferView)];
+            const uint64_t stride = view.byteStride != 0 ? view.byteStride : layout->ElementBytes();
+            CheckReach(ReachOf(accessor.byteOffset, accessor.count, stride, layout->ElementBytes()), view.byteLength, owner,
+                       Name("buffer view", static_cast<size_t>(accessor.bufferView)));
+        } else {
+            uint64_t bytes = 0;
+            if (__builtin_mul_overflow(static_cast<uint64_t>(accessor.count), layout->ElementBytes(), &bytes) ||
+                bytes > limits.maxBytes) {
+                throw ImportError(owner + " declares " + std::to_string(accessor.count) + " elements, more than an import may hold");
+            }
+        }
+        if (accessor.sparse.isSparse) CheckSparse(model, accessor, *layout, owner);
+    }
+}
+
+void CheckMeshes(const tinygltf::Model& model) {
+    for (size_t m = 0; m < model.meshes.size(); ++m) {
+        const tinygltf::Mesh& mesh = model.meshes[m];
+        for (size_t p = 0; p < mesh.primitives.size(); ++p) {
+            const tinygltf::Primitive& primitive = mesh.primitives[p];
+            const std::string owner = Name("mesh", m) + " primitive " + std::to_string(p);
+            for (const auto& [semantic, accessor] : primitive.attributes) {
+                CheckReference(accessor, model.accessors.size(), owner + " attribute " + semantic, "accessor", false);
+            }
+            CheckReference(primitive.indices, model.accessors.size(), owner + " indices", "accessor");
+            CheckReference(primitive.material, model.materials.size(), owner, "material");
+            for (const auto& target : primitive.targets) {
+                for (const auto& [semantic, accessor] : target) {
+                    CheckReference(accessor, model.accessors.size(), owner + " morph target " + semantic, "accessor", false);
+                }
+            }
+        }
+    }
+}
+
+// Parents, cycles and depth, walking the graph without recursion.
+void CheckNodeGraph(const tinygltf::Model& model, const StructureLimits& limits) {
+    const size_t count = model.nodes.size();
+    std::vector<int> parent(count, -1);
+    for (size_t i = 0; i < count; ++i) {
+        const tinygltf::Node& node = model.nodes[i];
+        const std::string owner = Name("node", i);
+        CheckReference(node.mesh, model.meshes.size(), owner, "mesh");
+        CheckReference(node.skin, model.skins.size(), owner, "skin");
+        CheckReference(node.camera, model.cameras.size(), owner, "camera");
+        for (const int child : node.children) {
+            CheckReference(child, count, owner, "child node", false);
+            if (static_cast<size_t>(child) == i) throw ImportError(owner + " is its own child: the node graph has a cycle");
+            int& childParent = parent[static_cast<size_t>(child)];
+            if (childParent != -1) throw ImportError(Name("node", static_cast<size_t>(child)) + " has more than one parent");
+            childParent = static_cast<int>(i);
+        }
+    }
+    // Breadth first from the roots: a node never reached sits on a cycle.
+    std::vector<int> depth(count, -1);
+    std::vector<size_t> queue;
+    queue.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (parent[i] == -1) {
+            depth[i] = 1;
+            queue.push_back(i);
+        }
+    }
+    for (size_t head = 0; head < queue.size(); ++head) {
+        const size_t node = queue[head];
+        if (depth[node] > limits.maxNodeDepth) {
+            throw ImportError("the node hierarchy is nested deeper than " + std::to_string(limits.maxNodeDepth) + " levels");
+        }
+        for (const int child : model.nodes[node].children) {
+            depth[static_cast<size_t>(child)] = depth[node] + 1;
+            queue.push_back(static_cast<size_t>(child));
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (depth[i] == -1) throw ImportError("the node graph has a cycle through " + Name("node", i));
+    }
+}
+
+void CheckScenes(const tinygltf::Model& model) {
+    for (size_t s = 0; s < model.scenes.size(); ++s) {
+        for (const int node : model.scenes[s].nodes) CheckReference(node, model.nodes.size(), Name("scene", s), "node", false);
+    }
+    CheckReference(model.defaultScene, model.scenes.size(), "the default scene entry", "scene");
+}
+
+void CheckTextureInfo(int texture, size_t textureCount, const std::string& owner) {
+    CheckReference(texture, textureCount, owner, "texture");
+}
+
+void CheckMaterialsAndTextures(const tinygltf::Model& model) {
+    const size_t textures = model.textures.size();
+    for (size_t i = 0; i < model.materials.size(); ++i) {
+        const tinygltf::Material& material = model.materials[i];
+        const std::string owner = Name("material", i);
+        CheckTextureInfo(material.pbrMetallicRoughness.baseColorTexture.index, textures, owner);
+        CheckTextureInfo(material.pbrMetallicRoughness.metallicRoughnessTexture.index, textures, owner);
+        CheckTextureInfo(material.normalTexture.index, textures, owner);
+        CheckTextureInfo(material.occlusionTexture.index, textures, owner);
+        CheckTextureInfo(material.emissiveTexture.index, textures, owner);
+    }
+    for (size_t i = 0; i < textures; ++i) {
+        const tinygltf::Texture& texture = model.textures[i];
+        CheckReference(texture.source, model.images.size(), Name("texture", i), "image");
+        CheckReference(texture.sampler, model.samplers.size(), Name("texture", i), "sampler");
+    }
+    for (size_t i = 0; i < model.images.size(); ++i) {
+        CheckReference(model.images[i].bufferView, model.bufferViews.size(), Name("image", i), "buffer view");
+    }
+}
+
+void CheckSkins(const tinygltf::Model& model) {
+    for (size_t i = 0; i < model.skins.size(); ++i) {
+        const tinygltf::Skin& skin = model.skins[i];
+        const std::string owner = Name("skin", i);
+        for (const int joint : skin.joints) CheckReference(joint, model.nodes.size(), owner, "joint node", false);
+        CheckReference(skin.inverseBindMatrices, model.accessors.size(), owner, "accessor");
+        CheckReference(skin.skeleton, model.nodes.size(), owner, "skeleton node");
+    }
+}
+
+void CheckAnimations(const tinygltf::Model& model) {
+    for (size_t a = 0; a < model.animations.size(); ++a) {
+        const tinygltf::Animation& animation = model.animations[a];
+        const std::string owner = Name("animation", a);
+        for (const tinygltf::AnimationChannel& channel : animation.channels) {
+            CheckReference(channel.sampler, animation.samplers.size(), owner + " channel", "sampler", false);
+            CheckReference(channel.target_node, model.nodes.size(), owner + " channel", "node");
+        }
+        for (const tinygltf::AnimationSampler& sampler : animation.samplers) {
+            CheckReference(sampler.input, model.accessors.size(), owner + " sampler input", "accessor", false);
+            CheckReference(sampler.output, model.accessors.size(), owner + " sampler output", "accessor", false);
+        }
+    }
+}
+
+}  // namespace
+
+void ValidateStructure(const tinygltf::Model& model, const StructureLimits& limits) {
+    const std::string& version = model.asset.version;
+    if (version.substr(0, version.find('.')) != "2") throw ImportError("glTF version " + version + " is not supported");
+    CheckBufferViews(model);
+    CheckAccessors(model, limits);
+    CheckMeshes(model);
+    CheckNodeGraph(model, limits);
+    CheckScenes(model);
+    CheckMaterialsAndTextures(model);
+    CheckSkins(model);
+    CheckAnimations(model);
+}
+
+}  // namespace siteview

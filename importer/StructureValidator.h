@@ -1,0 +1,36 @@
+// StructureValidator: the structural check of a parsed glTF model, run before
+// anything is converted or built.
+//
+// The parser accepts references to things that do not exist, accessors that
+// reach past their data and node graphs with cycles; this check refuses them
+// all, so that the conversion that follows can index and read without further
+// doubt. A structural fault throws one ImportError that says where it is.
+// Faults that only make the model wrong (a bad min/max, an unknown property, a
+// primitive mode out of range) are not structural and are left to the
+// conversion, which skips what it cannot use.
+//
+// What it guarantees afterwards: every index between objects is -1 or in
+// range; every buffer view lies inside its buffer and every accessor (its
+// sparse parts included) inside its buffer view, with sizes that do not
+// overflow; accessors without data hold no more than maxBytes of elements;
+// sparse indices address elements of their accessor; every node has at most
+// one parent, no node is its own ancestor, and no hierarchy is deeper than
+// maxNodeDepth.
+#pragma once
+
+#include <cstdint>
+
+namespace tinygltf {
+class Model;
+}
+
+namespace siteview {
+
+struct StructureLimits {
+    int maxNodeDepth = 256;
+    uint64_t maxBytes = uint64_t{512} * 1024 * 1024;
+};
+
+void ValidateStructure(const tinygltf::Model& model, const StructureLimits& limits);
+
+}  // namespace siteview
