@@ -1,11 +1,11 @@
 // SiteScene: assembles the scene the host talks to, and names its parts.
 //
-// It builds, in a given Scene: the main camera and its controller on the
-// object "CameraController", the overlay root "Canvas" with the "CompassButton", the
-// anchor cube and plane (both start hidden), the "Project" overlay, and the
-// polygon registry "PolygonManager" with its building and floor templates.
-// The feature registries and their templates join here as they arrive. The
-// parts are owned by the scene; SiteScene only keeps handles on them.
+// It builds, in a given Scene, one part at a time: the main camera and its
+// controller on the object "CameraController"; the overlay root "Canvas" with
+// the "CompassButton"; the anchor cube and plane (both start hidden) and the
+// "Project" overlay; each feature registry with its templates; and last the
+// click chain. The parts are owned by the scene; SiteScene only keeps
+// handles on them.
 #pragma once
 
 #include "engine/scene/Ref.h"
@@ -39,6 +39,11 @@ public:
     PolygonManagerAndroid* Polygons() const { return polygons_.Get(); }
 
 private:
+    void AddCamera(Scene& scene);
+    void AddOverlayRoot(Scene& scene);
+    void AddAnchors(Scene& scene, const SiteSettings& settings);
+    void AddPolygons(Scene& scene);
+
     Ref<Camera> camera_;
     Ref<CameraControllerAndroid> cameraController_;
     Ref<SceneObject> canvas_;
