@@ -37,7 +37,10 @@ struct AccessorLayout {
     size_t columnStride = 0;
 
     size_t ComponentCount() const { return rows * columns; }
+    // The distance between tightly packed elements.
     size_t ElementBytes() const { return columnStride * columns; }
+    // The bytes one element's components span: the last column needs no padding.
+    size_t SpanBytes() const { return columnStride * (columns - 1) + rows * componentBytes; }
     // Byte offset of component `index` (column-major) inside an element.
     size_t ComponentOffset(size_t index) const { return index / rows * columnStride + index % rows * componentBytes; }
 

@@ -1,15 +1,22 @@
-// AccessorReader: component decoding and the element walk.
+// AccessorReader: the element walk, one loop per component type, and the
+// sparse substitutions after it.
 #include "importer/AccessorReader.h"
 
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <limits>
+#include <optional>
+#include <type_traits>
 
 #include "importer/AccessorLayout.h"
 
 namespace siteview {
 namespace {
+
+constexpr size_t MAX_COMPONENTS = 16;
 
 template <typename T>
 T Load(const unsigned char* bytes) {
@@ -18,61 +25,102 @@ T Load(const unsigned char* bytes) {
     return value;
 }
 
-float ComponentAsFloat(const unsigned char* bytes, int componentType, bool normalized) {
-    switch (componentType) {
-        case GltfCode::BYTE: {
-            const float value = Load<int8_t>(bytes);
-            return normalized ? std::max(value / 127.0f, -1.0f) : value;
-        }
-        case GltfCode::UNSIGNED_BYTE: {
-            const float value = Load<uint8_t>(bytes);
-            return normalized ? value / 255.0f : value;
-        }
-        case GltfCode::SHORT: {
-            const float value = Load<int16_t>(bytes);
-            return normalized ? std::max(value / 32767.0f, -1.0f) : value;
-        }
-        case GltfCode::UNSIGNED_SHORT: {
-            const float value = Load<uint16_t>(bytes);
-            return normalized ? value / 65535.0f : value;
-        }
-        case GltfCode::UNSIGNED_INT: {
-            const auto value = static_cast<float>(Load<uint32_t>(bytes));
-            return normalized ? value / 4294967295.0f : value;
-        }
-        default: return Load<float>(bytes);
+template <typename T>
+float AsFloat(T value, bool normalized) {
+    if constexpr (std::is_same_v<T, float>) {
+        return value;
+    } else if constexpr (std::is_same_v<T, int8_t>) {
+        return normalized ? std::max(value / 127.0f, -1.0f) : value;
+    } else if constexpr (std::is_same_v<T, int16_t>) {
+        return normalized ? std::max(value / 32767.0f, -1.0f) : value;
+    } else {
+        const auto converted = static_cast<float>(value);
+        return normalized ? converted / static_cast<float>(std::numeric_limits<T>::max()) : converted;
     }
 }
 
-uint32_t ComponentAsIndex(const unsigned char* bytes, int componentType) {
-    switch (componentType) {
-        case GltfCode::UNSIGNED_BYTE: return Load<uint8_t>(bytes);
-        case GltfCode::UNSIGNED_SHORT: return Load<uint16_t>(bytes);
-        default: return Load<uint32_t>(bytes);
-    }
-}
-
-// Where element data starts and how far apart elements are; null data for an
-// accessor without a buffer view.
+// Where elements start and how far apart they lie; null data for an accessor
+// without a buffer view, whose elements are all zero.
 struct ElementSource {
     const unsigned char* data = nullptr;
     size_t stride = 0;
 };
 
-ElementSource SourceOf(const tinygltf::Model& model, int bufferView, size_t byteOffset, const AccessorLayout& layout) {
+ElementSource SourceOf(const tinygltf::Model& model, int bufferView, size_t byteOffset, size_t tightStride,
+                       bool forceTight) {
     if (bufferView < 0) return {};
     const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(bufferView)];
     const tinygltf::Buffer& buffer = model.buffers[static_cast<size_t>(view.buffer)];
-    return {buffer.data.data() + view.byteOffset + byteOffset, view.byteStride != 0 ? view.byteStride : layout.ElementBytes()};
+    const size_t stride = forceTight || view.byteStride == 0 ? tightStride : view.byteStride;
+    return {buffer.data.data() + view.byteOffset + byteOffset, stride};
 }
 
-template <typename Value, typename Decode>
-void ReadElements(const ElementSource& source, const AccessorLayout& layout, size_t count, Value* out, Decode decode) {
+// Calls store(target, components) for count elements, target being the
+// element's index or, with targets, targets[element].
+template <typename T, typename Store>
+void WalkTyped(const ElementSource& source, const AccessorLayout& layout, bool normalized, size_t count,
+               const uint32_t* targets, Store& store) {
     const size_t components = layout.ComponentCount();
+    std::array<size_t, MAX_COMPONENTS> offsets{};
+    for (size_t c = 0; c < components; ++c) offsets[c] = layout.ComponentOffset(c);
+    std::array<float, MAX_COMPONENTS> values{};
     for (size_t element = 0; element < count; ++element) {
         const unsigned char* bytes = source.data + element * source.stride;
-        for (size_t c = 0; c < components; ++c) out[element * components + c] = decode(bytes + layout.ComponentOffset(c));
+        for (size_t c = 0; c < components; ++c) values[c] = AsFloat(Load<T>(bytes + offsets[c]), normalized);
+        store(targets ? targets[element] : element, values.data());
     }
+}
+
+template <typename Store>
+void Walk(const ElementSource& source, const AccessorLayout& layout, int componentType, bool normalized, size_t count,
+          const uint32_t* targets, Store& store) {
+    switch (componentType) {
+        case GltfCode::BYTE: WalkTyped<int8_t>(source, layout, normalized, count, targets, store); break;
+        case GltfCode::UNSIGNED_BYTE: WalkTyped<uint8_t>(source, layout, normalized, count, targets, store); break;
+        case GltfCode::SHORT: WalkTyped<int16_t>(source, layout, normalized, count, targets, store); break;
+        case GltfCode::UNSIGNED_SHORT: WalkTyped<uint16_t>(source, layout, normalized, count, targets, store); break;
+        case GltfCode::UNSIGNED_INT: WalkTyped<uint32_t>(source, layout, normalized, count, targets, store); break;
+        default: WalkTyped<float>(source, layout, normalized, count, targets, store); break;
+    }
+}
+
+template <typename T>
+std::vector<uint32_t> LoadIndices(const ElementSource& source, size_t count) {
+    std::vector<uint32_t> indices(count);
+    for (size_t i = 0; i < count; ++i) indices[i] = Load<T>(source.data + i * source.stride);
+    return indices;
+}
+
+std::vector<uint32_t> LoadIndices(const ElementSource& source, int componentType, size_t count) {
+    switch (componentType) {
+        case GltfCode::UNSIGNED_BYTE: return LoadIndices<uint8_t>(source, count);
+        case GltfCode::UNSIGNED_SHORT: return LoadIndices<uint16_t>(source, count);
+        default: return LoadIndices<uint32_t>(source, count);
+    }
+}
+
+// Every element of the accessor through store(index, components): the
+// buffer view's, then the sparse substitutes (whose indices the structure
+// check has bounded).
+template <typename Store>
+void ReadAccessor(const tinygltf::Model& model, int index, Store store) {
+    const tinygltf::Accessor& accessor = model.accessors[static_cast<size_t>(index)];
+    const AccessorLayout layout = *AccessorLayout::Of(accessor.type, accessor.componentType);
+    const ElementSource source =
+        SourceOf(model, accessor.bufferView, accessor.byteOffset, layout.ElementBytes(), false);
+    if (source.data) Walk(source, layout, accessor.componentType, accessor.normalized, accessor.count, nullptr, store);
+    if (!accessor.sparse.isSparse) return;
+    const auto& sparse = accessor.sparse;
+    const auto count = static_cast<size_t>(sparse.count);
+    const AccessorLayout indexLayout = *AccessorLayout::Of(GltfCode::TYPE_SCALAR, sparse.indices.componentType);
+    // Sparse indices and values are tightly packed whatever their views' strides say.
+    const std::vector<uint32_t> targets =
+        LoadIndices(SourceOf(model, sparse.indices.bufferView, static_cast<size_t>(sparse.indices.byteOffset),
+                             indexLayout.ElementBytes(), true),
+                    sparse.indices.componentType, count);
+    const ElementSource values = SourceOf(model, sparse.values.bufferView,
+                                          static_cast<size_t>(sparse.values.byteOffset), layout.ElementBytes(), true);
+    Walk(values, layout, accessor.componentType, accessor.normalized, count, targets.data(), store);
 }
 
 }  // namespace
@@ -85,54 +133,50 @@ size_t AccessorReader::ComponentCount(int accessor) const {
     return layout ? layout->ComponentCount() : 0;
 }
 
-bool AccessorReader::IsFloat(int accessor) const {
-    return model_.accessors[static_cast<size_t>(accessor)].componentType == GltfCode::FLOAT;
+std::vector<float> AccessorReader::ReadFloats(int accessor) const {
+    const size_t components = ComponentCount(accessor);
+    std::vector<float> values(Count(accessor) * components, 0.0f);
+    ReadAccessor(model_, accessor, [&](size_t element, const float* v) {
+        if (element < Count(accessor))
+            std::copy_n(v, components, values.begin() + static_cast<std::ptrdiff_t>(element * components));
+    });
+    return values;
 }
 
-std::vector<float> AccessorReader::ReadFloats(int accessor) const {
-    const tinygltf::Accessor& a = model_.accessors[static_cast<size_t>(accessor)];
-    const AccessorLayout layout = *AccessorLayout::Of(a.type, a.componentType);
-    const size_t components = layout.ComponentCount();
-    std::vector<float> values(a.count * components, 0.0f);
-    const auto decode = [&](const unsigned char* bytes) { return ComponentAsFloat(bytes, a.componentType, a.normalized); };
-    const ElementSource source = SourceOf(model_, a.bufferView, a.byteOffset, layout);
-    if (source.data) ReadElements(source, layout, a.count, values.data(), decode);
+std::vector<Vec2> AccessorReader::ReadVec2(int accessor) const {
+    std::vector<Vec2> values(Count(accessor));
+    ReadAccessor(model_, accessor, [&](size_t element, const float* v) {
+        if (element < values.size()) values[element] = {v[0], v[1]};
+    });
+    return values;
+}
 
-    if (a.sparse.isSparse) {
-        const auto sparseCount = static_cast<size_t>(a.sparse.count);
-        const std::optional<AccessorLayout> indexLayout = AccessorLayout::Of(GltfCode::TYPE_SCALAR, a.sparse.indices.componentType);
-        std::vector<uint32_t> indices(sparseCount);
-        const ElementSource indexSource =
-            SourceOf(model_, a.sparse.indices.bufferView, static_cast<size_t>(a.sparse.indices.byteOffset), *indexLayout);
-        // Sparse indices and values are tightly packed whatever their views' strides say.
-        ReadElements(ElementSource{indexSource.data, indexLayout->ElementBytes()}, *indexLayout, sparseCount, indices.data(),
-                     [&](const unsigned char* bytes) { return ComponentAsIndex(bytes, a.sparse.indices.componentType); });
-        std::vector<float> replacements(sparseCount * components);
-        const ElementSource valueSource =
-            SourceOf(model_, a.sparse.values.bufferView, static_cast<size_t>(a.sparse.values.byteOffset), layout);
-        ReadElements(ElementSource{valueSource.data, layout.ElementBytes()}, layout, sparseCount, replacements.data(), decode);
-        for (size_t k = 0; k < sparseCount; ++k) {
-            if (indices[k] >= a.count) continue;
-            std::copy_n(replacements.begin() + static_cast<std::ptrdiff_t>(k * components), components,
-                        values.begin() + static_cast<std::ptrdiff_t>(indices[k] * components));
-        }
-    }
+std::vector<Vec3> AccessorReader::ReadVec3(int accessor) const {
+    std::vector<Vec3> values(Count(accessor));
+    ReadAccessor(model_, accessor, [&](size_t element, const float* v) {
+        if (element < values.size()) values[element] = {v[0], v[1], v[2]};
+    });
+    return values;
+}
+
+std::vector<Color> AccessorReader::ReadColors(int accessor) const {
+    const bool alpha = ComponentCount(accessor) >= 4;
+    std::vector<Color> values(Count(accessor), Color(0, 0, 0, 1));
+    ReadAccessor(model_, accessor, [&](size_t element, const float* v) {
+        if (element < values.size()) values[element] = {v[0], v[1], v[2], alpha ? v[3] : 1.0f};
+    });
     return values;
 }
 
 std::vector<uint32_t> AccessorReader::ReadIndices(int accessor) const {
     const tinygltf::Accessor& a = model_.accessors[static_cast<size_t>(accessor)];
-    const bool unsignedType = a.componentType == GltfCode::UNSIGNED_BYTE || a.componentType == GltfCode::UNSIGNED_SHORT ||
-                              a.componentType == GltfCode::UNSIGNED_INT;
+    const bool unsignedType = a.componentType == GltfCode::UNSIGNED_BYTE ||
+                              a.componentType == GltfCode::UNSIGNED_SHORT || a.componentType == GltfCode::UNSIGNED_INT;
     if (a.type != GltfCode::TYPE_SCALAR || !unsignedType || a.sparse.isSparse) return {};
     const AccessorLayout layout = *AccessorLayout::Of(a.type, a.componentType);
-    std::vector<uint32_t> indices(a.count, 0);
-    const ElementSource source = SourceOf(model_, a.bufferView, a.byteOffset, layout);
-    if (source.data) {
-        ReadElements(source, layout, a.count, indices.data(),
-                     [&](const unsigned char* bytes) { return ComponentAsIndex(bytes, a.componentType); });
-    }
-    return indices;
+    const ElementSource source = SourceOf(model_, a.bufferView, a.byteOffset, layout.ElementBytes(), false);
+    if (!source.data) return std::vector<uint32_t>(a.count, 0);
+    return LoadIndices(source, a.componentType, a.count);
 }
 
 }  // namespace siteview

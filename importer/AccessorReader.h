@@ -1,15 +1,21 @@
-// AccessorReader: the elements of glTF accessors as floats or indices.
+// AccessorReader: the elements of glTF accessors as floats, vectors, colours
+// or indices.
 //
 // Reads accessors of a model that ValidateStructure has passed, so every read
 // lies inside its buffer; it applies byte strides, matrix column padding,
 // normalisation of integer components, zero-filled accessors without a buffer
 // view and sparse substitutions. Components are read little-endian, as glTF
-// stores them.
+// stores them. The vector reads take the first components of each element and
+// need accessors with at least that many.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vec2.h"
+#include "engine/math/Vec3.h"
 
 namespace tinygltf {
 class Model;
@@ -24,12 +30,15 @@ public:
     size_t Count(int accessor) const;
     // Components per element: 1 (scalar), 2 to 4 (vectors), 4, 9 or 16 (matrices).
     size_t ComponentCount(int accessor) const;
-    bool IsFloat(int accessor) const;
     // Count() * ComponentCount() values, element after element. Normalised
     // integers map to [0, 1] or [-1, 1]; others convert as they are.
     std::vector<float> ReadFloats(int accessor) const;
-    // The values of a scalar accessor of unsigned integers, as they are; empty
-    // for an accessor of another kind.
+    std::vector<Vec2> ReadVec2(int accessor) const;
+    std::vector<Vec3> ReadVec3(int accessor) const;
+    // Three or four components; a missing alpha is 1.
+    std::vector<Color> ReadColors(int accessor) const;
+    // The values of a scalar accessor of unsigned integers without sparse
+    // parts, as they are; empty for an accessor of another kind.
     std::vector<uint32_t> ReadIndices(int accessor) const;
 
 private:

@@ -17,7 +17,8 @@ using Sample = std::array<float, MAX_COMPONENTS>;
 Sample KeyValue(const AnimationChannel& channel, size_t key, int part) {
     const size_t components = static_cast<size_t>(channel.ComponentCount());
     const size_t stride = channel.interpolation == AnimationInterpolation::CubicSpline ? 3 : 1;
-    const size_t partIndex = channel.interpolation == AnimationInterpolation::CubicSpline ? static_cast<size_t>(part) : 0;
+    const size_t partIndex =
+        channel.interpolation == AnimationInterpolation::CubicSpline ? static_cast<size_t>(part) : 0;
     const size_t first = (key * stride + partIndex) * components;
     Sample sample{};
     for (size_t i = 0; i < components && first + i < channel.values.size(); ++i) sample[i] = channel.values[first + i];
@@ -54,7 +55,8 @@ Sample SampleRaw(const AnimationChannel& channel, float time) {
     if (time >= channel.times.back()) return KeyValue(channel, keyCount - 1, valuePart);
 
     // times[next - 1] < time < times[next], with next in [1, keyCount).
-    const size_t next = static_cast<size_t>(std::upper_bound(channel.times.begin(), channel.times.end(), time) - channel.times.begin());
+    const size_t next =
+        static_cast<size_t>(std::upper_bound(channel.times.begin(), channel.times.end(), time) - channel.times.begin());
     const size_t previous = next - 1;
     if (channel.interpolation == AnimationInterpolation::Step) return KeyValue(channel, previous, valuePart);
 

@@ -1,6 +1,7 @@
 // FileLoader: path checks that keep reads inside the root, and the reads.
 #include "importer/FileLoader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -9,7 +10,7 @@
 namespace siteview {
 namespace {
 
-constexpr size_t READ_CHUNK_BYTES = size_t{1} << 20;
+constexpr size_t READ_CHUNK_BYTES = size_t{4} << 20;
 
 bool HasScheme(std::string_view name) {
     const size_t colon = name.find(':');
@@ -63,18 +64,18 @@ bool IsInside(const std::filesystem::path& path, const std::filesystem::path& ro
 
 }  // namespace
 
-FileLoader::FileLoader(std::filesystem::path root) : root_(root.empty() ? std::filesystem::path(".") : std::move(root)) {}
+FileLoader::FileLoader(std::filesystem::path root)
+    : root_(root.empty() ? std::filesystem::path(".") : std::move(root)) {}
 
-std::string FileLoader::ResolveModel(std::string_view fileName) const {
-    return ResolveResource(fileName, "");
-}
+std::string FileLoader::ResolveModel(std::string_view fileName) const { return ResolveResource(fileName, ""); }
 
 std::string FileLoader::ResolveResource(std::string_view reference, std::string_view modelLocation) const {
     const std::string shown(reference);
     if (reference.empty()) throw ImportError("an empty file name");
     if (reference.find('\0') != std::string_view::npos) throw ImportError("a file name with a NUL byte is refused");
     if (HasScheme(reference)) throw ImportError(shown + ": only plain file paths are read from a local model");
-    if (reference.front() == '/' || reference.front() == '\\') throw ImportError(shown + ": absolute paths are refused");
+    if (reference.front() == '/' || reference.front() == '\\')
+        throw ImportError(shown + ": absolute paths are refused");
     const size_t slash = modelLocation.rfind('/');
     const std::string_view modelDirectory = slash == std::string_view::npos ? "" : modelLocation.substr(0, slash);
     bool escaped = false;
@@ -89,29 +90,28 @@ std::vector<uint8_t> FileLoader::Read(const std::string& location, const ReadOpt
     const std::filesystem::path full = root_ / std::filesystem::path(location);
     const std::filesystem::path canonicalRoot = std::filesystem::weakly_canonical(root_, error);
     const std::filesystem::path canonicalFile = error ? full : std::filesystem::weakly_canonical(full, error);
-    if (error || !IsInside(canonicalFile, canonicalRoot)) throw ImportError(location + ": the path leaves the model's folder");
+    if (error || !IsInside(canonicalFile, canonicalRoot))
+        throw ImportError(location + ": the path leaves the model's folder");
     if (!std::filesystem::is_regular_file(canonicalFile, error)) throw ImportError(location + ": file not found");
     const uintmax_t size = std::filesystem::file_size(canonicalFile, error);
     if (error) throw ImportError(location + ": cannot read the file");
     if (size > options.maxBytes) {
-        throw ImportError(location + ": the file is larger than the size cap of " + std::to_string(options.maxBytes) + " bytes");
+        throw ImportError(location + ": the file is larger than the size cap of " + std::to_string(options.maxBytes) +
+                          " bytes");
     }
 
     std::ifstream stream(canonicalFile, std::ios::binary);
     if (!stream) throw ImportError(location + ": cannot open the file");
-    std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(size));
-    std::vector<char> chunk(READ_CHUNK_BYTES);
-    while (stream) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    size_t got = 0;
+    while (got < bytes.size() && stream) {
         if (options.Cancelled()) throw ImportError(location + ": the read was cancelled");
-        stream.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        const auto got = static_cast<size_t>(stream.gcount());
-        if (bytes.size() + got > options.maxBytes) {
-            throw ImportError(location + ": the file is larger than the size cap of " + std::to_string(options.maxBytes) + " bytes");
-        }
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+        const size_t chunk = std::min(READ_CHUNK_BYTES, bytes.size() - got);
+        stream.read(reinterpret_cast<char*>(bytes.data() + got), static_cast<std::streamsize>(chunk));
+        got += static_cast<size_t>(stream.gcount());
     }
     if (stream.bad()) throw ImportError(location + ": cannot read the file");
+    bytes.resize(got);  // the file may have shrunk since its size was taken
     return bytes;
 }
 

@@ -40,12 +40,16 @@ GlbChunks SplitGlb(std::span<const uint8_t> bytes) {
     if (bytes.size() < HEADER_BYTES) throw ImportError("the binary glTF header is truncated");
     if (ReadUint32(bytes, 0) != GLB_MAGIC) throw ImportError("not a binary glTF file");
     const uint32_t version = ReadUint32(bytes, 4);
-    if (version != GLB_VERSION) throw ImportError("binary glTF version " + std::to_string(version) + " is not supported");
+    if (version != GLB_VERSION)
+        throw ImportError("binary glTF version " + std::to_string(version) + " is not supported");
     const uint32_t length = ReadUint32(bytes, 8);
-    if (length != bytes.size()) {
-        throw ImportError("the binary glTF header gives a length of " + std::to_string(length) + " bytes, but the file has " +
-                          std::to_string(bytes.size()));
+    if (length > bytes.size() || length < HEADER_BYTES) {
+        throw ImportError("the binary glTF header gives a length of " + std::to_string(length) +
+                          " bytes, but the file has " + std::to_string(bytes.size()));
     }
+    // Whatever follows the declared length is not part of the file.
+    const bool trailingData = length < bytes.size();
+    bytes = bytes.first(length);
 
     GlbChunks chunks;
     bool haveJson = false;
@@ -76,7 +80,8 @@ GlbChunks SplitGlb(std::span<const uint8_t> bytes) {
     }
     if (!haveJson) throw ImportError("the binary glTF file has no JSON chunk");
     chunks.simpleLayout =
-        chunkCount == 1 || (chunkCount == 2 && haveBin && chunks.bin.size() >= 4 && chunks.bin.size() % 4 == 0);
+        !trailingData &&
+        (chunkCount == 1 || (chunkCount == 2 && haveBin && chunks.bin.size() >= 4 && chunks.bin.size() % 4 == 0));
     return chunks;
 }
 

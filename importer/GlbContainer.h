@@ -3,9 +3,10 @@
 //
 // A binary file is a 12-byte header (magic "glTF", version 2, total length)
 // followed by chunks of 8-byte header and data: first the JSON chunk, then an
-// optional BIN chunk; chunks of other types are skipped. Every length is
-// checked against the bytes that are really there, so a lying header or a
-// truncated file is refused here and nothing downstream reads past the data.
+// optional BIN chunk; chunks of other types are skipped, and so are bytes after
+// the length the header declares. Every length is checked against the bytes
+// that are really there, so a lying header or a truncated file is refused here
+// and nothing downstream reads past the data.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,8 @@ struct GlbChunks {
     std::span<const uint8_t> json;
     std::span<const uint8_t> bin;  // empty when the file has none
     // True when the file is exactly header, JSON chunk and an optional BIN
-    // chunk of a non-zero multiple of 4 bytes: the only layout the parser
-    // reads directly.
+    // chunk of a non-zero multiple of 4 bytes, with nothing after: the only
+    // layout the parser reads directly.
     bool simpleLayout = false;
 };
 

@@ -11,7 +11,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <utility>
 
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
@@ -28,11 +28,8 @@ constexpr double MirrorMatrixEntry(const double* columnMajor, int row, int colum
     return (row == 0) != (column == 0) ? -value : value;
 }
 
-// The triangle (a, b, c) of a glTF mesh as the engine's front-facing one.
-inline void AppendTriangle(uint32_t a, uint32_t b, uint32_t c, std::vector<uint32_t>& triangles) {
-    triangles.push_back(a);
-    triangles.push_back(c);
-    triangles.push_back(b);
-}
+// Turns the triangle (a, b, c) of a glTF mesh into the engine's
+// front-facing one.
+inline void TurnTriangle(uint32_t&, uint32_t& b, uint32_t& c) { std::swap(b, c); }
 
 }  // namespace siteview::Handedness

@@ -1,4 +1,5 @@
-// ImportSettings: how an importer builds what it imports.
+// ImportSettings: how an importer reads and builds what it imports. Each
+// operation of the importer takes a copy when it starts.
 #pragma once
 
 #include <cstdint>

@@ -45,7 +45,8 @@ ModelMaterial ConvertMaterial(const tinygltf::Model& model, int materialIndex) {
     ModelMaterial material;
     material.name = source.name;
     const std::vector<double>& factor = source.pbrMetallicRoughness.baseColorFactor;
-    if (factor.size() == 4) material.baseColor = {Channel(factor[0]), Channel(factor[1]), Channel(factor[2]), Channel(factor[3])};
+    if (factor.size() == 4)
+        material.baseColor = {Channel(factor[0]), Channel(factor[1]), Channel(factor[2]), Channel(factor[3])};
     const int texture = source.pbrMetallicRoughness.baseColorTexture.index;
     if (texture >= 0) material.baseColorImage = model.textures[static_cast<size_t>(texture)].source;
     if (source.alphaMode == "MASK") {
@@ -64,7 +65,8 @@ ModelMaterial ConvertMaterial(const tinygltf::Model& model, int materialIndex) {
 TextureTransform BaseColorTransform(const tinygltf::Model& model, int materialIndex) {
     TextureTransform transform;
     if (materialIndex < 0) return transform;
-    const tinygltf::TextureInfo& info = model.materials[static_cast<size_t>(materialIndex)].pbrMetallicRoughness.baseColorTexture;
+    const tinygltf::TextureInfo& info =
+        model.materials[static_cast<size_t>(materialIndex)].pbrMetallicRoughness.baseColorTexture;
     transform.texCoord = std::max(info.texCoord, 0);
     const auto found = info.extensions.find(TEXTURE_TRANSFORM_EXTENSION);
     if (found == info.extensions.end() || !found->second.IsObject()) return transform;
@@ -73,7 +75,8 @@ TextureTransform BaseColorTransform(const tinygltf::Model& model, int materialIn
     if (extension.Has("scale")) FiniteVec2(extension.Get("scale"), transform.scale);
     if (extension.Has("rotation")) FiniteNumber(extension.Get("rotation"), transform.rotation);
     float texCoord = 0;
-    if (extension.Has("texCoord") && FiniteNumber(extension.Get("texCoord"), texCoord) && texCoord >= 0 && texCoord < 64) {
+    if (extension.Has("texCoord") && FiniteNumber(extension.Get("texCoord"), texCoord) && texCoord >= 0 &&
+        texCoord < 64) {
         transform.texCoord = static_cast<int>(texCoord);
     }
     return transform;

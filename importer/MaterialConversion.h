@@ -25,6 +25,7 @@ struct TextureTransform {
     Vec2 scale{1, 1};
     int texCoord = 0;
 
+    bool IsIdentity() const { return offset == Vec2() && rotation == 0 && scale == Vec2(1, 1); }
     Vec2 Apply(Vec2 uv) const;
 };
 

@@ -3,6 +3,7 @@
 
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -31,58 +32,56 @@ int UsableAttribute(const tinygltf::Primitive& primitive, const AccessorReader& 
 }
 
 std::vector<Vec3> ReadMirroredVectors(const AccessorReader& reader, int accessor) {
-    const std::vector<float> values = reader.ReadFloats(accessor);
-    std::vector<Vec3> vectors(values.size() / 3);
-    for (size_t i = 0; i < vectors.size(); ++i) {
-        vectors[i] = Handedness::MirrorVector(Finite(values[3 * i]), Finite(values[3 * i + 1]), Finite(values[3 * i + 2]));
-    }
+    std::vector<Vec3> vectors = reader.ReadVec3(accessor);
+    for (Vec3& v : vectors) v = Handedness::MirrorVector(Finite(v.x), Finite(v.y), Finite(v.z));
     return vectors;
 }
 
 std::vector<Vec2> ReadUv(const AccessorReader& reader, int accessor, const TextureTransform& transform) {
-    const std::vector<float> values = reader.ReadFloats(accessor);
-    std::vector<Vec2> uv(values.size() / 2);
-    for (size_t i = 0; i < uv.size(); ++i) {
-        const Vec2 moved = transform.Apply({Finite(values[2 * i]), Finite(values[2 * i + 1])});
-        uv[i] = {Finite(moved.x), Finite(1.0f - moved.y)};
+    std::vector<Vec2> uv = reader.ReadVec2(accessor);
+    const bool identity = transform.IsIdentity();
+    for (Vec2& point : uv) {
+        const Vec2 moved = identity ? point : transform.Apply(point);
+        point = {Finite(moved.x), Finite(1.0f - moved.y)};
     }
     return uv;
 }
 
-std::vector<Color> ReadColors(const AccessorReader& reader, int accessor, size_t components) {
-    const std::vector<float> values = reader.ReadFloats(accessor);
-    std::vector<Color> colors(values.size() / components);
-    for (size_t i = 0; i < colors.size(); ++i) {
-        const float* c = &values[i * components];
-        colors[i] = {Finite(c[0]), Finite(c[1]), Finite(c[2]), components == 4 ? Finite(c[3]) : 1.0f};
-    }
+std::vector<Color> ReadColors(const AccessorReader& reader, int accessor) {
+    std::vector<Color> colors = reader.ReadColors(accessor);
+    for (Color& c : colors) c = {Finite(c.r), Finite(c.g), Finite(c.b), Finite(c.a)};
     return colors;
 }
 
-// The primitive's triangles in the engine's winding.
-std::vector<uint32_t> Triangulate(const std::vector<uint32_t>& points, int mode) {
-    std::vector<uint32_t> triangles;
+// The primitive's triangles in the engine's winding; a triangle list is
+// turned in place.
+std::vector<uint32_t> Triangulate(std::vector<uint32_t> points, int mode) {
     const size_t n = points.size();
     if (mode == MODE_TRIANGLES) {
-        triangles.reserve(n / 3 * 3);
-        for (size_t i = 0; i + 2 < n; i += 3) Handedness::AppendTriangle(points[i], points[i + 1], points[i + 2], triangles);
-    } else if (n >= 3) {
-        triangles.reserve((n - 2) * 3);
-        for (size_t i = 0; i + 2 < n; ++i) {
-            if (mode == MODE_TRIANGLE_STRIP) {
-                const bool odd = i % 2 == 1;
-                Handedness::AppendTriangle(points[i], points[odd ? i + 2 : i + 1], points[odd ? i + 1 : i + 2], triangles);
-            } else {
-                Handedness::AppendTriangle(points[i + 1], points[i + 2], points[0], triangles);
-            }
-        }
+        points.resize(n / 3 * 3);
+        for (size_t i = 0; i + 2 < n; i += 3) Handedness::TurnTriangle(points[i], points[i + 1], points[i + 2]);
+        return points;
+    }
+    std::vector<uint32_t> triangles;
+    if (n < 3) return triangles;
+    triangles.reserve((n - 2) * 3);
+    for (size_t i = 0; i + 2 < n; ++i) {
+        // Strips alternate their winding; fans turn around the first point.
+        const bool strip = mode == MODE_TRIANGLE_STRIP;
+        const bool odd = i % 2 == 1;
+        uint32_t a = strip ? points[i] : points[i + 1];
+        uint32_t b = strip ? points[odd ? i + 2 : i + 1] : points[i + 2];
+        uint32_t c = strip ? points[odd ? i + 1 : i + 2] : points[0];
+        Handedness::TurnTriangle(a, b, c);
+        triangles.insert(triangles.end(), {a, b, c});
     }
     return triangles;
 }
 
 }  // namespace
 
-ModelMesh ConvertMesh(const tinygltf::Model& model, const AccessorReader& reader, int meshIndex, SkippedPrimitives& skipped) {
+ModelMesh ConvertMesh(const tinygltf::Model& model, const AccessorReader& reader, int meshIndex,
+                      SkippedPrimitives& skipped) {
     const tinygltf::Mesh& source = model.meshes[static_cast<size_t>(meshIndex)];
     ModelMesh mesh;
     mesh.name = source.name;
@@ -107,11 +106,11 @@ ModelMesh ConvertMesh(const tinygltf::Model& model, const AccessorReader& reader
                 ++skipped.badIndices;
                 continue;
             }
-            for (const uint32_t index : points) {
-                if (index >= vertexCount) {
-                    throw ImportError("mesh " + std::to_string(meshIndex) + " primitive " + std::to_string(p) + " has index " +
-                                      std::to_string(index) + ", outside its " + std::to_string(vertexCount) + " vertices");
-                }
+            const auto largest = std::max_element(points.begin(), points.end());
+            if (largest != points.end() && *largest >= vertexCount) {
+                throw ImportError("mesh " + std::to_string(meshIndex) + " primitive " + std::to_string(p) +
+                                  " has index " + std::to_string(*largest) + ", outside its " +
+                                  std::to_string(vertexCount) + " vertices");
             }
         } else {
             points.resize(vertexCount);
@@ -122,13 +121,13 @@ ModelMesh ConvertMesh(const tinygltf::Model& model, const AccessorReader& reader
         built->SetVertices(ReadMirroredVectors(reader, position->second));
         const int normals = UsableAttribute(primitive, reader, "NORMAL", 3, vertexCount);
         const TextureTransform transform = BaseColorTransform(model, primitive.material);
-        const int uv = UsableAttribute(primitive, reader, "TEXCOORD_" + std::to_string(transform.texCoord), 2, vertexCount);
+        const int uv =
+            UsableAttribute(primitive, reader, "TEXCOORD_" + std::to_string(transform.texCoord), 2, vertexCount);
         if (uv >= 0) built->SetUv(ReadUv(reader, uv, transform));
         int colors = UsableAttribute(primitive, reader, "COLOR_0", 4, vertexCount);
-        const size_t colorComponents = colors >= 0 ? 4 : 3;
         if (colors < 0) colors = UsableAttribute(primitive, reader, "COLOR_0", 3, vertexCount);
-        if (colors >= 0) built->SetColors(ReadColors(reader, colors, colorComponents));
-        built->SetTriangles(Triangulate(points, mode));
+        if (colors >= 0) built->SetColors(ReadColors(reader, colors));
+        built->SetTriangles(Triangulate(std::move(points), mode));
         if (normals >= 0) {
             built->SetNormals(ReadMirroredVectors(reader, normals));
         } else {

@@ -30,6 +30,7 @@ struct SkippedPrimitives {
 
 // Converts mesh meshIndex of a structurally valid model. Throws ImportError
 // when an index addresses a vertex the primitive does not have.
-ModelMesh ConvertMesh(const tinygltf::Model& model, const AccessorReader& reader, int meshIndex, SkippedPrimitives& skipped);
+ModelMesh ConvertMesh(const tinygltf::Model& model, const AccessorReader& reader, int meshIndex,
+                      SkippedPrimitives& skipped);
 
 }  // namespace siteview

@@ -4,6 +4,7 @@
 
 #include <tiny_gltf.h>
 
+#include <climits>
 #include <cmath>
 
 #include "importer/AccessorReader.h"
@@ -52,19 +53,64 @@ ModelNode ConvertNode(const tinygltf::Node& source, size_t index) {
     const std::vector<double>& r = source.rotation;
     const std::vector<double>& s = source.scale;
     if (t.size() == 3 && AllFinite(t)) {
-        node.position = Handedness::MirrorVector(static_cast<float>(t[0]), static_cast<float>(t[1]), static_cast<float>(t[2]));
+        node.position =
+            Handedness::MirrorVector(static_cast<float>(t[0]), static_cast<float>(t[1]), static_cast<float>(t[2]));
     }
     if (r.size() == 4 && AllFinite(r)) {
-        node.rotation = Handedness::MirrorRotation(static_cast<float>(r[0]), static_cast<float>(r[1]), static_cast<float>(r[2]),
-                                                   static_cast<float>(r[3]))
+        node.rotation = Handedness::MirrorRotation(static_cast<float>(r[0]), static_cast<float>(r[1]),
+                                                   static_cast<float>(r[2]), static_cast<float>(r[3]))
                             .Normalized();
     }
-    if (s.size() == 3 && AllFinite(s)) node.scale = {static_cast<float>(s[0]), static_cast<float>(s[1]), static_cast<float>(s[2])};
+    if (s.size() == 3 && AllFinite(s))
+        node.scale = {static_cast<float>(s[0]), static_cast<float>(s[1]), static_cast<float>(s[2])};
     return node;
 }
 
 void NoteSkipped(size_t count, const std::string& what, std::vector<std::string>& warnings) {
     if (count > 0) warnings.push_back(std::to_string(count) + " " + what);
+}
+
+// A saturating running total of bytes.
+class ByteTotal {
+public:
+    void Add(uint64_t count, uint64_t bytesEach) {
+        uint64_t bytes = 0;
+        if (__builtin_mul_overflow(count, bytesEach, &bytes) || __builtin_add_overflow(total_, bytes, &total_)) {
+            total_ = UINT64_MAX;
+        }
+    }
+    uint64_t Total() const { return total_; }
+
+private:
+    uint64_t total_ = 0;
+};
+
+// At most what the conversion of every primitive and channel allocates.
+uint64_t ConvertedBytesBound(const tinygltf::Model& model) {
+    constexpr uint64_t VERTEX_BYTES = sizeof(Vec3) * 2 + sizeof(Vec2) + sizeof(Color);
+    constexpr uint64_t STRIP_EXPANSION = 3;  // a strip or fan of n points makes up to 3n indices
+    ByteTotal total;
+    for (const tinygltf::Mesh& mesh : model.meshes) {
+        for (const tinygltf::Primitive& primitive : mesh.primitives) {
+            const auto position = primitive.attributes.find("POSITION");
+            if (position == primitive.attributes.end()) continue;
+            const uint64_t vertices = model.accessors[static_cast<size_t>(position->second)].count;
+            total.Add(vertices, VERTEX_BYTES);
+            const uint64_t points =
+                primitive.indices >= 0 ? model.accessors[static_cast<size_t>(primitive.indices)].count : vertices;
+            total.Add(points, sizeof(uint32_t) * STRIP_EXPANSION);
+        }
+    }
+    for (const tinygltf::Animation& animation : model.animations) {
+        for (const tinygltf::AnimationChannel& channel : animation.channels) {
+            const tinygltf::AnimationSampler& sampler = animation.samplers[static_cast<size_t>(channel.sampler)];
+            for (const int accessor : {sampler.input, sampler.output}) {
+                const tinygltf::Accessor& data = model.accessors[static_cast<size_t>(accessor)];
+                total.Add(data.count, sizeof(float) * 16);
+            }
+        }
+    }
+    return total.Total();
 }
 
 void ThrowIfCancelled(const ReadOptions& options) {
@@ -73,7 +119,11 @@ void ThrowIfCancelled(const ReadOptions& options) {
 
 }  // namespace
 
-ModelData ConvertModel(const tinygltf::Model& model, const ReadOptions& options) {
+ModelData ConvertModel(const tinygltf::Model& model, const ReadOptions& options, uint64_t maxConvertedBytes) {
+    if (ConvertedBytesBound(model) > maxConvertedBytes) {
+        throw ImportError("its meshes and animations would take more than " + std::to_string(maxConvertedBytes) +
+                          " bytes to build");
+    }
     ModelData data;
     const AccessorReader reader(model);
     for (size_t i = 0; i < model.nodes.size(); ++i) data.nodes.push_back(ConvertNode(model.nodes[i], i));
@@ -85,9 +135,11 @@ ModelData ConvertModel(const tinygltf::Model& model, const ReadOptions& options)
     }
     NoteSkipped(skipped.notTriangles, "point or line primitives are not drawn", data.warnings);
     NoteSkipped(skipped.withoutPositions, "primitives without usable positions are not drawn", data.warnings);
-    NoteSkipped(skipped.badIndices, "primitives with indices that are not unsigned integers are not drawn", data.warnings);
+    NoteSkipped(skipped.badIndices, "primitives with indices that are not unsigned integers are not drawn",
+                data.warnings);
 
-    for (size_t i = 0; i < model.materials.size(); ++i) data.materials.push_back(ConvertMaterial(model, static_cast<int>(i)));
+    for (size_t i = 0; i < model.materials.size(); ++i)
+        data.materials.push_back(ConvertMaterial(model, static_cast<int>(i)));
     data.textures.resize(model.images.size());
 
     size_t skippedChannels = 0;
@@ -95,7 +147,8 @@ ModelData ConvertModel(const tinygltf::Model& model, const ReadOptions& options)
         ThrowIfCancelled(options);
         data.animations.push_back(ConvertAnimation(model, reader, static_cast<int>(i), skippedChannels));
     }
-    NoteSkipped(skippedChannels, "animation channels are left out (morph weights, or data that does not fit)", data.warnings);
+    NoteSkipped(skippedChannels, "animation channels are left out (morph weights, or data that does not fit)",
+                data.warnings);
 
     for (const tinygltf::Scene& scene : model.scenes) data.scenes.push_back({scene.name, scene.nodes});
     data.defaultScene = model.defaultScene;

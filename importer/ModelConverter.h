@@ -6,6 +6,8 @@
 // ModelData::warnings, one line per kind.
 #pragma once
 
+#include <cstdint>
+
 #include "importer/Loader.h"
 #include "importer/ModelData.h"
 
@@ -16,7 +18,10 @@ class Model;
 namespace siteview {
 
 // Throws ImportError when mesh data is faulty (an index past the vertices),
-// or when options are cancelled.
-ModelData ConvertModel(const tinygltf::Model& model, const ReadOptions& options);
+// when the meshes and animations would take more than maxConvertedBytes (the
+// same accessor may be named by any number of primitives and channels, so a
+// small file could otherwise ask for a huge conversion; this is checked
+// before any is made), or when options are cancelled.
+ModelData ConvertModel(const tinygltf::Model& model, const ReadOptions& options, uint64_t maxConvertedBytes);
 
 }  // namespace siteview

@@ -34,7 +34,7 @@ struct ModelNode {
 
 struct ModelPrimitive {
     std::shared_ptr<Mesh> mesh;
-    int material = -1;  // -1: the importer's default material
+    int material = -1;     // -1: the importer's default material
     bool skinned = false;  // carries joints and weights
 };
 

@@ -4,7 +4,10 @@
 #include <tiny_gltf.h>
 
 #include <array>
+#include <atomic>
 #include <climits>
+#include <cstdint>
+#include <future>
 #include <set>
 #include <span>
 
@@ -19,6 +22,9 @@ namespace siteview {
 namespace {
 
 constexpr size_t MAX_MESSAGE_CHARACTERS = 300;
+// Built meshes and clips may take this many times the size cap: 16-bit
+// indices double, 8-bit ones quadruple, and the rest stays about the same.
+constexpr uint64_t CONVERTED_BYTES_PER_READ_BYTE = 4;
 constexpr std::array<const char*, 3> SUPPORTED_EXTENSIONS = {"KHR_materials_unlit", "KHR_texture_transform",
                                                              "KHR_mesh_quantization"};
 
@@ -47,14 +53,14 @@ bool ReadThroughFetcher(std::vector<unsigned char>* out, std::string* error, con
 // Keeps an image's encoded bytes for the importer's own decoder. Bytes of an
 // image in a buffer view are not touched here: the parser has not checked that
 // view yet, so they are taken from it after the structure check.
-bool KeepEncodedImage(tinygltf::Image* image, const int, std::string*, std::string*, int, int, const unsigned char* bytes,
-                      int size, void*) {
+bool KeepEncodedImage(tinygltf::Image* image, const int, std::string*, std::string*, int, int,
+                      const unsigned char* bytes, int size, void*) {
     if (image->bufferView < 0 && bytes && size > 0) image->image.assign(bytes, bytes + size);
-    image->as_is = true;
     return true;
 }
 
-std::unique_ptr<tinygltf::Model> Parse(std::span<const uint8_t> file, ResourceFetcher& fetcher, const ModelRequest& request) {
+std::unique_ptr<tinygltf::Model> Parse(std::span<const uint8_t> file, ResourceFetcher& fetcher,
+                                       const ModelRequest& request) {
     std::vector<uint8_t> repacked;
     std::span<const uint8_t> json = file;
     const bool binary = IsGlb(file);
@@ -81,8 +87,8 @@ std::unique_ptr<tinygltf::Model> Parse(std::span<const uint8_t> file, ResourceFe
     try {
         const auto size = static_cast<unsigned int>(file.size());
         parsed = binary ? parser.LoadBinaryFromMemory(model.get(), &error, &warning, file.data(), size, "")
-                        : parser.LoadASCIIFromString(model.get(), &error, &warning, reinterpret_cast<const char*>(file.data()),
-                                                     size, "");
+                        : parser.LoadASCIIFromString(model.get(), &error, &warning,
+                                                     reinterpret_cast<const char*>(file.data()), size, "");
     } catch (const std::exception& failure) {
         throw ImportError(FirstLine(failure.what()));
     }
@@ -109,7 +115,8 @@ std::span<const uint8_t> EncodedImage(const tinygltf::Model& model, size_t index
     const tinygltf::Image& image = model.images[index];
     if (image.bufferView < 0) return image.image;
     const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(image.bufferView)];
-    return std::span<const uint8_t>(model.buffers[static_cast<size_t>(view.buffer)].data).subspan(view.byteOffset, view.byteLength);
+    return std::span<const uint8_t>(model.buffers[static_cast<size_t>(view.buffer)].data)
+        .subspan(view.byteOffset, view.byteLength);
 }
 
 const char* DecodeFailure(ImageError error) {
@@ -121,25 +128,51 @@ const char* DecodeFailure(ImageError error) {
     }
 }
 
-void DecodeShownImages(const tinygltf::Model& model, const ModelRequest& request, ModelData& data) {
+// The images the materials show, decoded; and a warning for each one that
+// does not decode. Stops early when stop or the request's cancel flag rises.
+struct DecodedImages {
+    std::vector<std::pair<int, std::shared_ptr<Texture>>> textures;
+    std::vector<std::string> warnings;
+};
+
+DecodedImages DecodeShownImages(const tinygltf::Model& model, const ModelRequest& request,
+                                const std::atomic<bool>& stop) {
     std::set<int> shown;
-    for (const ModelMaterial& material : data.materials) {
-        if (material.baseColorImage >= 0) shown.insert(material.baseColorImage);
+    for (const tinygltf::Material& material : model.materials) {
+        const int texture = material.pbrMetallicRoughness.baseColorTexture.index;
+        if (texture >= 0 && model.textures[static_cast<size_t>(texture)].source >= 0) {
+            shown.insert(model.textures[static_cast<size_t>(texture)].source);
+        }
     }
+    DecodedImages decoded;
     for (const int index : shown) {
-        if (request.read.Cancelled()) throw ImportError("the import was cancelled");
+        if (stop || request.read.Cancelled()) break;
         const std::span<const uint8_t> encoded = EncodedImage(model, static_cast<size_t>(index));
         if (encoded.empty()) continue;  // not read: the fetch failure is already a warning
-        DecodedImage decoded = DecodeImage(encoded, request.imageLimits);
-        if (decoded.Empty()) {
-            data.warnings.push_back("image " + std::to_string(index) + " is left out: " + DecodeFailure(decoded.error));
+        DecodedImage image = DecodeImage(encoded, request.imageLimits);
+        if (image.Empty()) {
+            decoded.warnings.push_back("image " + std::to_string(index) +
+                                       " is left out: " + DecodeFailure(image.error));
             continue;
         }
         auto texture = std::make_shared<Texture>(1, 1);
-        texture->SetPixels(decoded.width, decoded.height, std::move(decoded.rgba));
-        data.textures[static_cast<size_t>(index)] = std::move(texture);
+        texture->SetPixels(image.width, image.height, std::move(image.rgba));
+        decoded.textures.emplace_back(index, std::move(texture));
     }
+    return decoded;
 }
+
+// Raises a flag when it goes out of scope, however that happens.
+class RaiseOnExit {
+public:
+    explicit RaiseOnExit(std::atomic<bool>& flag) : flag_(flag) {}
+    ~RaiseOnExit() { flag_ = true; }
+    RaiseOnExit(const RaiseOnExit&) = delete;
+    RaiseOnExit& operator=(const RaiseOnExit&) = delete;
+
+private:
+    std::atomic<bool>& flag_;
+};
 
 }  // namespace
 
@@ -152,16 +185,33 @@ bool IsSupportedExtension(const std::string& name) {
 
 std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
     const std::string location = request.loader->ResolveModel(request.fileName);
-    const std::vector<uint8_t> file = request.loader->Read(location, request.read);
+    std::vector<uint8_t> file = request.loader->Read(location, request.read);
     ResourceFetcher fetcher(request.loader, location, request.read);
     fetcher.Count(file.size());
 
     const std::unique_ptr<tinygltf::Model> model = Parse(file, fetcher, request);
+    std::vector<uint8_t>().swap(file);  // the parser holds copies of all it needs
     CheckRequiredExtensions(*model);
     ValidateStructure(*model, {request.maxNodeDepth, request.read.maxBytes});
-    auto data = std::make_shared<ModelData>(ConvertModel(*model, request.read));
-    for (const std::string& failure : fetcher.Failures()) data->warnings.push_back("an image could not be read: " + failure);
-    DecodeShownImages(*model, request, *data);
+
+    // Images decode beside the conversion when the request may use threads.
+    std::atomic<bool> stopDecoding = false;
+    std::future<DecodedImages> images;
+    if (request.parallel) {
+        images = std::async(std::launch::async, [&] { return DecodeShownImages(*model, request, stopDecoding); });
+    }
+    const RaiseOnExit stopWhenLeaving(stopDecoding);
+    uint64_t maxConvertedBytes = UINT64_MAX;
+    if (__builtin_mul_overflow(request.read.maxBytes, CONVERTED_BYTES_PER_READ_BYTE, &maxConvertedBytes)) {
+        maxConvertedBytes = UINT64_MAX;
+    }
+    auto data = std::make_shared<ModelData>(ConvertModel(*model, request.read, maxConvertedBytes));
+    for (const std::string& failure : fetcher.Failures())
+        data->warnings.push_back("an image could not be read: " + failure);
+    DecodedImages decoded = request.parallel ? images.get() : DecodeShownImages(*model, request, stopDecoding);
+    if (request.read.Cancelled()) throw ImportError("the import was cancelled");
+    for (auto& [index, texture] : decoded.textures) data->textures[static_cast<size_t>(index)] = std::move(texture);
+    data->warnings.insert(data->warnings.end(), decoded.warnings.begin(), decoded.warnings.end());
     return data;
 }
 

@@ -5,7 +5,8 @@
 // decode the images its materials show.
 //
 // ReadModel is one blocking call, made on the importer's worker thread when
-// the import is multithreaded. It logs nothing: warnings travel in the
+// the import is multithreaded (and then decoding images on a second thread);
+// it touches nothing but the request. It logs nothing: warnings travel in the
 // result, failures as the ImportError or NetworkError it throws.
 #pragma once
 
@@ -28,6 +29,8 @@ struct ModelRequest {
     int maxJsonDepth = DEFAULT_MAX_JSON_DEPTH;
     int maxNodeDepth = DEFAULT_MAX_NODE_DEPTH;
     ImageLimits imageLimits;
+    // Decode images on a thread of their own while the meshes convert.
+    bool parallel = true;
 };
 
 std::shared_ptr<ModelData> ReadModel(const ModelRequest& request);

@@ -1,6 +1,7 @@
 // ResourceFetcher: reads with a running total and failure records.
 #include "importer/ResourceFetcher.h"
 
+#include "importer/DataUri.h"
 #include "importer/ImportError.h"
 
 namespace siteview {
@@ -11,13 +12,19 @@ ResourceFetcher::ResourceFetcher(std::shared_ptr<const Loader> loader, std::stri
 void ResourceFetcher::Count(uint64_t bytes) {
     total_ += bytes;
     if (total_ > options_.maxBytes) {
-        throw ImportError("the model and its resources are larger than the size cap of " + std::to_string(options_.maxBytes) +
-                          " bytes");
+        throw ImportError("the model and its resources are larger than the size cap of " +
+                          std::to_string(options_.maxBytes) + " bytes");
     }
 }
 
 std::vector<uint8_t> ResourceFetcher::Fetch(const std::string& reference) {
     if (options_.Cancelled()) throw ImportError("the import was cancelled");
+    if (IsDataUri(reference)) {
+        std::optional<std::vector<uint8_t>> bytes = DecodeDataUri(reference);
+        if (!bytes) throw ImportError("a data URI that does not decode");
+        Count(bytes->size());
+        return std::move(*bytes);
+    }
     const std::string location = loader_->ResolveResource(reference, modelLocation_);
     std::vector<uint8_t> bytes = loader_->Read(location, options_);
     Count(bytes.size());

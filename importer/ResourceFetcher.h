@@ -1,12 +1,13 @@
 // ResourceFetcher: the reads one model makes through its loader while it is
 // parsed — the buffers and images its references name.
 //
-// It resolves each reference against the model's location, reads it, keeps
-// the running total of bytes handed out under the size cap (a file named
-// twice counts twice, as the parser keeps two copies), and remembers
-// failures so that the reader can raise the first one as it was (a
-// NetworkError stays one) after the parser, which only sees true or false,
-// has returned. One fetcher serves one parse on one thread.
+// Data URIs it decodes itself; other references it resolves against the
+// model's location and reads through the loader. It keeps the running total
+// of bytes handed out under the size cap (a file named twice counts twice, as
+// the parser keeps two copies), and remembers failures so that the reader can
+// raise the first one as it was (a NetworkError stays one) after the parser,
+// which only sees true or false, has returned. One fetcher serves one parse
+// on one thread.
 #pragma once
 
 #include <cstdint>

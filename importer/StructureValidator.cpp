@@ -77,21 +77,28 @@ void CheckSparse(const tinygltf::Model& model, const tinygltf::Accessor& accesso
                           std::to_string(accessor.count) + " elements");
     }
     const auto count = static_cast<uint64_t>(sparse.count);
-    CheckReference(sparse.indices.bufferView, model.bufferViews.size(), owner + " (sparse indices)", "buffer view", false);
-    CheckReference(sparse.values.bufferView, model.bufferViews.size(), owner + " (sparse values)", "buffer view", false);
-    if (sparse.indices.byteOffset < 0 || sparse.values.byteOffset < 0) throw ImportError(owner + " has a negative sparse offset");
-    const std::optional<AccessorLayout> indexLayout = AccessorLayout::Of(GltfCode::TYPE_SCALAR, sparse.indices.componentType);
-    if (!indexLayout || sparse.indices.componentType == GltfCode::BYTE || sparse.indices.componentType == GltfCode::SHORT ||
-        sparse.indices.componentType == GltfCode::FLOAT) {
+    CheckReference(sparse.indices.bufferView, model.bufferViews.size(), owner + " (sparse indices)", "buffer view",
+                   false);
+    CheckReference(sparse.values.bufferView, model.bufferViews.size(), owner + " (sparse values)", "buffer view",
+                   false);
+    if (sparse.indices.byteOffset < 0 || sparse.values.byteOffset < 0)
+        throw ImportError(owner + " has a negative sparse offset");
+    const std::optional<AccessorLayout> indexLayout =
+        AccessorLayout::Of(GltfCode::TYPE_SCALAR, sparse.indices.componentType);
+    if (!indexLayout || sparse.indices.componentType == GltfCode::BYTE ||
+        sparse.indices.componentType == GltfCode::SHORT || sparse.indices.componentType == GltfCode::FLOAT) {
         throw ImportError(owner + " has sparse indices that are not unsigned integers");
     }
     const tinygltf::BufferView& indexView = model.bufferViews[static_cast<size_t>(sparse.indices.bufferView)];
     const tinygltf::BufferView& valueView = model.bufferViews[static_cast<size_t>(sparse.values.bufferView)];
     const auto indexOffset = static_cast<uint64_t>(sparse.indices.byteOffset);
-    CheckReach(ReachOf(indexOffset, count, indexLayout->ElementBytes(), indexLayout->ElementBytes()), indexView.byteLength,
-               owner + " (sparse indices)", Name("buffer view", static_cast<size_t>(sparse.indices.bufferView)));
-    CheckReach(ReachOf(static_cast<uint64_t>(sparse.values.byteOffset), count, layout.ElementBytes(), layout.ElementBytes()),
-               valueView.byteLength, owner + " (sparse values)", Name("buffer view", static_cast<size_t>(sparse.values.bufferView)));
+    CheckReach(ReachOf(indexOffset, count, indexLayout->ElementBytes(), indexLayout->ElementBytes()),
+               indexView.byteLength, owner + " (sparse indices)",
+               Name("buffer view", static_cast<size_t>(sparse.indices.bufferView)));
+    CheckReach(
+        ReachOf(static_cast<uint64_t>(sparse.values.byteOffset), count, layout.ElementBytes(), layout.SpanBytes()),
+        valueView.byteLength, owner + " (sparse values)",
+        Name("buffer view", static_cast<size_t>(sparse.values.bufferView)));
 
     const unsigned char* data =
         model.buffers[static_cast<size_t>(indexView.buffer)].data.data() + indexView.byteOffset + indexOffset;
@@ -113,14 +120,18 @@ void CheckAccessors(const tinygltf::Model& model, const StructureLimits& limits)
         CheckReference(accessor.bufferView, model.bufferViews.size(), owner, "buffer view");
         if (accessor.bufferView >= 0) {
             const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(accessor.bufferView)];
+            if (view.byteStride != 0 && view.byteStride < layout->ElementBytes()) {
+                throw ImportError(owner + " has elements longer than the byte stride of its buffer view");
+            }
             const uint64_t stride = view.byteStride != 0 ? view.byteStride : layout->ElementBytes();
-            CheckReach(ReachOf(accessor.byteOffset, accessor.count, stride, layout->ElementBytes()), view.byteLength, owner,
-                       Name("buffer view", static_cast<size_t>(accessor.bufferView)));
+            CheckReach(ReachOf(accessor.byteOffset, accessor.count, stride, layout->SpanBytes()), view.byteLength,
+                       owner, Name("buffer view", static_cast<size_t>(accessor.bufferView)));
         } else {
             uint64_t bytes = 0;
             if (__builtin_mul_overflow(static_cast<uint64_t>(accessor.count), layout->ElementBytes(), &bytes) ||
                 bytes > limits.maxBytes) {
-                throw ImportError(owner + " declares " + std::to_string(accessor.count) + " elements, more than an import may hold");
+                throw ImportError(owner + " declares " + std::to_string(accessor.count) +
+                                  " elements, more than an import may hold");
             }
         }
         if (accessor.sparse.isSparse) CheckSparse(model, accessor, *layout, owner);
@@ -140,7 +151,8 @@ void CheckMeshes(const tinygltf::Model& model) {
             CheckReference(primitive.material, model.materials.size(), owner, "material");
             for (const auto& target : primitive.targets) {
                 for (const auto& [semantic, accessor] : target) {
-                    CheckReference(accessor, model.accessors.size(), owner + " morph target " + semantic, "accessor", false);
+                    CheckReference(accessor, model.accessors.size(), owner + " morph target " + semantic, "accessor",
+                                   false);
                 }
             }
         }
@@ -159,9 +171,11 @@ void CheckNodeGraph(const tinygltf::Model& model, const StructureLimits& limits)
         CheckReference(node.camera, model.cameras.size(), owner, "camera");
         for (const int child : node.children) {
             CheckReference(child, count, owner, "child node", false);
-            if (static_cast<size_t>(child) == i) throw ImportError(owner + " is its own child: the node graph has a cycle");
+            if (static_cast<size_t>(child) == i)
+                throw ImportError(owner + " is its own child: the node graph has a cycle");
             int& childParent = parent[static_cast<size_t>(child)];
-            if (childParent != -1) throw ImportError(Name("node", static_cast<size_t>(child)) + " has more than one parent");
+            if (childParent != -1)
+                throw ImportError(Name("node", static_cast<size_t>(child)) + " has more than one parent");
             childParent = static_cast<int>(i);
         }
     }
@@ -178,7 +192,8 @@ void CheckNodeGraph(const tinygltf::Model& model, const StructureLimits& limits)
     for (size_t head = 0; head < queue.size(); ++head) {
         const size_t node = queue[head];
         if (depth[node] > limits.maxNodeDepth) {
-            throw ImportError("the node hierarchy is nested deeper than " + std::to_string(limits.maxNodeDepth) + " levels");
+            throw ImportError("the node hierarchy is nested deeper than " + std::to_string(limits.maxNodeDepth) +
+                              " levels");
         }
         for (const int child : model.nodes[node].children) {
             depth[static_cast<size_t>(child)] = depth[node] + 1;
@@ -192,7 +207,8 @@ void CheckNodeGraph(const tinygltf::Model& model, const StructureLimits& limits)
 
 void CheckScenes(const tinygltf::Model& model) {
     for (size_t s = 0; s < model.scenes.size(); ++s) {
-        for (const int node : model.scenes[s].nodes) CheckReference(node, model.nodes.size(), Name("scene", s), "node", false);
+        for (const int node : model.scenes[s].nodes)
+            CheckReference(node, model.nodes.size(), Name("scene", s), "node", false);
     }
     CheckReference(model.defaultScene, model.scenes.size(), "the default scene entry", "scene");
 }

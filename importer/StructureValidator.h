@@ -12,10 +12,11 @@
 // What it guarantees afterwards: every index between objects is -1 or in
 // range; every buffer view lies inside its buffer and every accessor (its
 // sparse parts included) inside its buffer view, with sizes that do not
-// overflow; accessors without data hold no more than maxBytes of elements;
-// sparse indices address elements of their accessor; every node has at most
-// one parent, no node is its own ancestor, and no hierarchy is deeper than
-// maxNodeDepth.
+// overflow and elements that do not overlap (so no accessor holds more
+// elements than its bytes allow); accessors without data hold no more than
+// maxBytes of elements; sparse indices address elements of their accessor;
+// every node has at most one parent, no node is its own ancestor, and no
+// hierarchy is deeper than maxNodeDepth.
 #pragma once
 
 #include <cstdint>

@@ -13,13 +13,7 @@ bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= '
 
 bool IsUnreserved(char c) { return IsAlpha(c) || IsDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 
-bool IsSubDelimiter(char c) {
-    switch (c) {
-        case '!': case '$': case '&': case '\'': case '(': case ')':
-        case '*': case '+': case ',': case ';': case '=': return true;
-        default: return false;
-    }
-}
+bool IsSubDelimiter(char c) { return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos; }
 
 // Whether text holds only the characters `allowed` admits, besides
 // unreserved ones, sub-delimiters and well-formed percent escapes.
@@ -158,7 +152,8 @@ bool Uri::IsWebAddress() const {
     std::string_view host = authority;
     if (const size_t at = host.rfind('@'); at != std::string_view::npos) host.remove_prefix(at + 1);
     if (!host.starts_with('[')) {
-        if (const size_t portColon = host.rfind(':'); portColon != std::string_view::npos) host = host.substr(0, portColon);
+        if (const size_t portColon = host.rfind(':'); portColon != std::string_view::npos)
+            host = host.substr(0, portColon);
     }
     return !host.empty();
 }
@@ -190,7 +185,8 @@ Uri Uri::Resolve(const Uri& reference) const {
             target.hasQuery = reference.hasQuery || hasQuery;
             target.query = reference.hasQuery ? reference.query : query;
         } else {
-            target.path = RemoveDotSegments(reference.path.front() == '/' ? reference.path : MergePaths(*this, reference.path));
+            target.path =
+                RemoveDotSegments(reference.path.front() == '/' ? reference.path : MergePaths(*this, reference.path));
             target.hasQuery = reference.hasQuery;
             target.query = reference.query;
         }

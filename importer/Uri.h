@@ -18,8 +18,8 @@ struct Uri {
     std::string scheme;     // lower case, empty for a relative reference
     std::string authority;  // host and port (and user information), without "//"
     std::string path;
-    std::string query;      // without "?"
-    std::string fragment;   // without "#"
+    std::string query;     // without "?"
+    std::string fragment;  // without "#"
     bool hasAuthority = false;
     bool hasQuery = false;
     bool hasFragment = false;

@@ -78,7 +78,8 @@ std::string WebLoader::ResolveResource(std::string_view reference, std::string_v
     if (!parsed) throw ImportError(std::string(reference) + ": malformed URL");
     const Uri target = model->Resolve(*parsed);
     if (!target.IsWebAddress()) {
-        throw ImportError(std::string(reference) + ": a model fetched from the web reads only http and https resources");
+        throw ImportError(std::string(reference) +
+                          ": a model fetched from the web reads only http and https resources");
     }
     return RequestUrl(target);
 }

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <string>
 
 #include "engine/graphics/Texture.h"
@@ -18,19 +17,6 @@ namespace siteview {
 namespace {
 
 constexpr GLsizei WANTED_SAMPLES = 4;
-
-// The surfaceless display, initialised once for all contexts of the process
-// and terminated when the last one goes.
-struct SharedDisplay {
-    std::mutex mutex;
-    EGLDisplay display = EGL_NO_DISPLAY;
-    int users = 0;
-};
-
-SharedDisplay& Shared() {
-    static SharedDisplay shared;
-    return shared;
-}
 
 bool HasExtension(const char* extensions, const char* name) {
     if (extensions == nullptr) return false;
@@ -43,36 +29,34 @@ bool HasExtension(const char* extensions, const char* name) {
     return false;
 }
 
-// The display, or EGL_NO_DISPLAY with the reason in why.
-EGLDisplay AcquireDisplay(std::string& why) {
-    SharedDisplay& shared = Shared();
-    std::lock_guard lock(shared.mutex);
-    if (shared.users > 0) {
-        ++shared.users;
-        return shared.display;
-    }
-    if (!HasExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_MESA_platform_surfaceless")) {
-        why = "the EGL library offers no surfaceless platform";
-        return EGL_NO_DISPLAY;
-    }
-    EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    EGLint major = 0;
-    EGLint minor = 0;
-    if (display == EGL_NO_DISPLAY || eglInitialize(display, &major, &minor) != EGL_TRUE) {
-        why = "the surfaceless EGL display does not initialise";
-        return EGL_NO_DISPLAY;
-    }
-    shared.display = display;
-    shared.users = 1;
-    return display;
-}
-
-void ReleaseDisplay() {
-    SharedDisplay& shared = Shared();
-    std::lock_guard lock(shared.mutex);
-    if (--shared.users > 0) return;
-    eglTerminate(shared.display);
-    shared.display = EGL_NO_DISPLAY;
+// The surfaceless display of the process, or EGL_NO_DISPLAY with the reason
+// in why. An EGL display is shared by everything in the process that asks for
+// it, so terminating it would end every other context; and Mesa's driver,
+// unloaded by eglTerminate, leaves an allocation behind. The display is
+// therefore initialised once and kept until the process ends.
+EGLDisplay SurfacelessDisplay(std::string& why) {
+    struct Initialised {
+        EGLDisplay display = EGL_NO_DISPLAY;
+        std::string failure;
+    };
+    static const Initialised shared = [] {
+        Initialised result;
+        if (!HasExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_MESA_platform_surfaceless")) {
+            result.failure = "the EGL library offers no surfaceless platform";
+            return result;
+        }
+        EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        EGLint major = 0;
+        EGLint minor = 0;
+        if (display == EGL_NO_DISPLAY || eglInitialize(display, &major, &minor) != EGL_TRUE) {
+            result.failure = "the surfaceless EGL display does not initialise";
+            return result;
+        }
+        result.display = display;
+        return result;
+    }();
+    why = shared.failure;
+    return shared.display;
 }
 
 EGLContext CreateGles3Context(EGLDisplay display, std::string& why) {
@@ -176,7 +160,7 @@ struct EglHeadlessContext::State {
 std::unique_ptr<EglHeadlessContext> EglHeadlessContext::Create(int width, int height) {
     std::string why;
     auto state = std::make_unique<State>();
-    state->display = AcquireDisplay(why);
+    state->display = SurfacelessDisplay(why);
     if (state->display == EGL_NO_DISPLAY) {
         Log::Warning("render: no headless GL context: " + why);
         return nullptr;
@@ -189,7 +173,6 @@ std::unique_ptr<EglHeadlessContext> EglHeadlessContext::Create(int width, int he
         state->context = EGL_NO_CONTEXT;
     }
     if (state->context == EGL_NO_CONTEXT) {
-        ReleaseDisplay();
         Log::Warning("render: no headless GL context: " + why);
         return nullptr;
     }
@@ -211,7 +194,6 @@ EglHeadlessContext::~EglHeadlessContext() {
     state_->DeleteFramebuffers();
     eglMakeCurrent(state_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(state_->display, state_->context);
-    ReleaseDisplay();
     eglReleaseThread();
 }
 
@@ -238,6 +220,11 @@ int EglHeadlessContext::Height() const { return state_->height; }
 int EglHeadlessContext::Samples() const { return state_->samples; }
 
 int EglHeadlessContext::MaxSize() const { return state_->maxSize; }
+
+void EglHeadlessContext::Finish() {
+    MakeCurrent();
+    glFinish();
+}
 
 std::vector<uint8_t> EglHeadlessContext::ReadPixels() {
     MakeCurrent();

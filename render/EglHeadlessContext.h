@@ -5,8 +5,8 @@
 // enough). The framebuffer is multisampled (4x) where the context offers it
 // and resolved before reading. Pixels come back with row 0 at the bottom (GL
 // order, as engine Textures store them). One context per thread; the EGL
-// display is shared by all contexts of the process and let go when the last
-// one is destroyed. The EGL and GL types stay inside the .cpp file.
+// display is shared by all contexts of the process and stays initialised
+// until it exits. The EGL and GL types stay inside the .cpp file.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +37,9 @@ public:
     int Samples() const;
     // The largest side the framebuffer can have.
     int MaxSize() const;
+
+    // Waits until everything drawn so far is in the framebuffer.
+    void Finish();
 
     // The drawn picture: Width() * Height() * 4 bytes, row 0 at the bottom.
     std::vector<uint8_t> ReadPixels();

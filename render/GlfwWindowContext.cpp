@@ -107,7 +107,6 @@ std::unique_ptr<GlfwWindowContext> GlfwWindowContext::Create(const Options& opti
     GLFWwindow* handle = OpenWindow(options);
     if (handle == nullptr) {
         Log::Warning("render: no window with an OpenGL ES 3 context: " + LastGlfwError());
-        glfwTerminate();
         return nullptr;
     }
     auto window = std::make_unique<Window>();
@@ -125,10 +124,7 @@ std::unique_ptr<GlfwWindowContext> GlfwWindowContext::Create(const Options& opti
 
 GlfwWindowContext::GlfwWindowContext(std::unique_ptr<Window> window) : window_(std::move(window)) {}
 
-GlfwWindowContext::~GlfwWindowContext() {
-    glfwDestroyWindow(window_->handle);
-    glfwTerminate();
-}
+GlfwWindowContext::~GlfwWindowContext() { glfwDestroyWindow(window_->handle); }
 
 void GlfwWindowContext::Attach(WindowInput* input) {
     window_->input = input;

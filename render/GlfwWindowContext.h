@@ -8,6 +8,11 @@
 // knows, and framebuffer size changes. Escape asks the window to close, as
 // does its close button. One window at a time, on the thread that made it;
 // GLFW and GL types stay inside the .cpp file.
+//
+// GLFW, once initialised, stays so until the process ends: terminating it
+// also terminates its EGL display, which unloads Mesa's driver and leaves an
+// allocation of the driver's behind (the same reason EglHeadlessContext keeps
+// its display).
 #pragma once
 
 #include <memory>

@@ -229,6 +229,10 @@ void Renderer::DrawList(const FrameDrawList& list) {
 
 void Renderer::DrawMeshes(const FrameDrawList& list) {
     Resources& r = *resources_;
+    // Triangles sit a little deeper than they are (by their slope), so that
+    // a line lying on a surface wins the depth tie with it.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1, 1);
     for (const size_t index : MeshDrawOrder(list)) {
         const MeshDraw& draw = list.meshes[index];
         const GpuMesh& gpu = r.meshes.Get(draw.mesh);
@@ -253,6 +257,7 @@ void Renderer::DrawMeshes(const FrameDrawList& list) {
         glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
     }
+    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void Renderer::DrawLines(const FrameDrawList& list) {

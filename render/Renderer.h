@@ -3,9 +3,11 @@
 // It is a pure consumer of the engine's per-camera draw lists: for each list
 // it draws opaque meshes by render queue, transparent ones back to front (see
 // DrawOrder), the line batches, the overlay elements in order, then the GUI
-// textures, with state resolved as DrawState describes. Meshes and textures
-// are uploaded once and reused until their Version changes; the renderer
-// holds them weakly and frees a copy once its object is gone.
+// textures, with state resolved as DrawState describes; triangles get a
+// slope-scaled depth offset, so that lines drawn on a surface show on it.
+// Meshes and textures are uploaded once and reused until their Version
+// changes; the renderer holds them weakly and frees a copy once its object is
+// gone.
 //
 // A Renderer belongs to the GL context that was current when it was made: it
 // draws into whatever framebuffer that context has bound, and must be

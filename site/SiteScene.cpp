@@ -9,6 +9,17 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiRect.h"
+#include "grids/GridFrame.h"
+#include "grids/GridFrameTemplate.h"
+#include "grids/GridManagerAndroid.h"
+#include "markers/CodeInfoWindow.h"
+#include "markers/InfoWindowTemplate.h"
+#include "markers/Marker.h"
+#include "markers/MarkerManagerAndroid.h"
+#include "markers/MarkerTemplates.h"
+#include "models/GLTFComponent.h"
+#include "models/GtlfManagerAndroid.h"
+#include "models/StreamingAssetsFolder.h"
 #include "polygons/BuildingPolygon.h"
 #include "polygons/Polygon.h"
 #include "polygons/PolygonManagerAndroid.h"
@@ -26,9 +37,16 @@ SiteScene::SiteScene(Scene& scene, const SiteSettings& settings) {
     AddCamera(scene);
     AddOverlayRoot(scene);
     AddAnchors(scene, settings);
+    AddMarkers(scene, settings);
+    AddGrids(scene, settings);
     AddPolygons(scene);
+    AddModels(scene, settings);
 
+    // Asked in this order: markers, the grid, then the models.
     ClickChain interactions;
+    interactions.Add(*markers_.Get());
+    interactions.Add(*grids_.Get());
+    interactions.Add(*models_.Get());
     cameraController_->interactions = interactions;
 }
 
@@ -90,6 +108,54 @@ void SiteScene::AddPolygons(Scene& scene) {
     PolygonManagerAndroid& polygons = polygonsObject.AddComponent<PolygonManagerAndroid>();
     polygons.buildingTemplate = MakeRef(buildingTemplate);
     polygons_ = MakeRef(polygons);
+}
+
+void SiteScene::AddMarkers(Scene& scene, const SiteSettings& settings) {
+    // Every marker is a copy of the marker template, its ring and info
+    // window copies of the templates it carries; all stay outside the live
+    // scene. Made inactive so that the template and the delegate choice are
+    // in place before the registry's creation, which wires its listener.
+    SceneObject& markersObject = scene.CreateObject("MarkerManager");
+    markersObject.SetActive(false);
+    MarkerManagerAndroid& markers = markersObject.AddComponent<MarkerManagerAndroid>();
+    markers.markerTemplate = MakeRef(MakeMarkerTemplate(scene));
+    markers.useDefaultDelegate = settings.useDefaultDelegate;
+    markers_ = MakeRef(markers);
+    markersObject.SetActive(true);
+}
+
+void SiteScene::AddGrids(Scene& scene, const SiteSettings& settings) {
+    // The frame is a copy of the frame template, every drawn cell a copy of
+    // its single-cell template, every cell's info window a copy of the
+    // info-window template; all three stay outside the live scene.
+    GridFrame& frameTemplate = CreateGridFrameTemplate(scene, MakeRef(MakeInfoWindowTemplate(scene)));
+    // Made inactive so that the template and the delegate choice are in
+    // place before the registry's creation, which copies the frame.
+    SceneObject& gridObject = scene.CreateObject("GridManager");
+    gridObject.SetActive(false);
+    GridManagerAndroid& grids = gridObject.AddComponent<GridManagerAndroid>();
+    grids.gridFrameTemplate = MakeRef(frameTemplate);
+    grids.useDefaultDelegate = settings.useDefaultDelegate;
+    grids_ = MakeRef(grids);
+    gridObject.SetActive(true);
+}
+
+void SiteScene::AddModels(Scene& scene, const SiteSettings& settings) {
+    // Every model is a copy of the model template, which stays outside the
+    // live scene and loads on its first frame.
+    GLTFComponent& modelTemplate = scene.CreateTemplate("GLTFComponent").AddComponent<GLTFComponent>();
+    modelTemplate.loadOnStart = true;
+    modelTemplate.streamingAssetsFolder =
+        settings.streamingAssetsFolder.empty() ? DefaultStreamingAssetsFolder() : settings.streamingAssetsFolder;
+    // Made inactive so that the template and the delegate choice are in
+    // place before the registry's creation, which wires its listeners.
+    SceneObject& modelsObject = scene.CreateObject("GltfManager");
+    modelsObject.SetActive(false);
+    GtlfManagerAndroid& models = modelsObject.AddComponent<GtlfManagerAndroid>();
+    models.gltfTemplate = MakeRef(modelTemplate);
+    models.useDefaultDelegate = settings.useDefaultDelegate;
+    models_ = MakeRef(models);
+    modelsObject.SetActive(true);
 }
 
 }  // namespace siteview

@@ -3,9 +3,10 @@
 // It builds, in a given Scene, one part at a time: the main camera and its
 // controller on the object "CameraController"; the overlay root "Canvas" with
 // the "CompassButton"; the anchor cube and plane (both start hidden) and the
-// "Project" overlay; each feature registry with its templates; and last the
-// click chain. The parts are owned by the scene; SiteScene only keeps
-// handles on them.
+// "Project" overlay; each feature registry with its templates (the grid
+// registry on the object "GridManager" from the start, so that hosts can
+// address it before its first frame); and last the click chain. The parts
+// are owned by the scene; SiteScene only keeps handles on them.
 #pragma once
 
 #include "engine/scene/Ref.h"
@@ -15,6 +16,9 @@ namespace siteview {
 
 class Camera;
 class CameraControllerAndroid;
+class GridManagerAndroid;
+class GtlfManagerAndroid;
+class MarkerManagerAndroid;
 class PolygonManagerAndroid;
 class Project;
 class Scene;
@@ -37,12 +41,18 @@ public:
     SceneObject* AnchorPlane() const { return anchorPlane_.Get(); }
     Project* Overlay() const { return project_.Get(); }
     PolygonManagerAndroid* Polygons() const { return polygons_.Get(); }
+    MarkerManagerAndroid* Markers() const { return markers_.Get(); }
+    GridManagerAndroid* Grids() const { return grids_.Get(); }
+    GtlfManagerAndroid* Models() const { return models_.Get(); }
 
 private:
     void AddCamera(Scene& scene);
     void AddOverlayRoot(Scene& scene);
     void AddAnchors(Scene& scene, const SiteSettings& settings);
     void AddPolygons(Scene& scene);
+    void AddMarkers(Scene& scene, const SiteSettings& settings);
+    void AddGrids(Scene& scene, const SiteSettings& settings);
+    void AddModels(Scene& scene, const SiteSettings& settings);
 
     Ref<Camera> camera_;
     Ref<CameraControllerAndroid> cameraController_;
@@ -52,6 +62,9 @@ private:
     Ref<SceneObject> anchorPlane_;
     Ref<Project> project_;
     Ref<PolygonManagerAndroid> polygons_;
+    Ref<MarkerManagerAndroid> markers_;
+    Ref<GridManagerAndroid> grids_;
+    Ref<GtlfManagerAndroid> models_;
 };
 
 }  // namespace siteview

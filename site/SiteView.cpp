@@ -1,6 +1,8 @@
 // SiteView: message and input routing, and the frame.
 #include "site/SiteView.h"
 
+#include "models/GtlfManagerAndroid.h"
+
 namespace siteview {
 namespace {
 
@@ -64,7 +66,8 @@ void SiteView::RunFrame(std::optional<double> delta) {
 }
 
 bool SiteView::HasPendingWork() const {
-    return !inbox_.Empty() || scene_.Routines().WaitingCount() > 0;
+    const GtlfManagerAndroid* models = site_.Models();
+    return !inbox_.Empty() || scene_.Routines().WaitingCount() > 0 || (models && models->HasLoadsInProgress());
 }
 
 }  // namespace siteview

@@ -80,7 +80,7 @@ void ScriptRunner::Execute(const ScriptInstruction& instruction) {
             output_.Event(DrawStats::OfLastFrame(view_.GetScene()).Fields());
             return;
         case ScriptInstructionKind::Png:
-            output_.Event({"script", "png unavailable"});
+            WritePicture(instruction.file);
             return;
     }
 }
@@ -142,6 +142,13 @@ void ScriptRunner::PrintCamera() {
     const Transform& transform = camera->GetTransform();
     output_.Event({"camera", Help::Util::ToJavaString(transform.Position()),
                    Help::Util::ToJavaString(transform.EulerAngles())});
+}
+
+// The view as of its last frame, at the size `size` set; no frame runs.
+void ScriptRunner::WritePicture(const std::string& path) {
+    if (picture_.Write(view_.GetScene(), path) == HeadlessPicture::Result::Unavailable) {
+        output_.Event({"script", "png unavailable"});
+    }
 }
 
 }  // namespace siteview

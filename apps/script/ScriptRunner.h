@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <ostream>
 
+#include "apps/script/HeadlessPicture.h"
 #include "apps/script/ScriptOutput.h"
 #include "apps/script/ScriptReader.h"
 #include "bridge/RecordingHostChannel.h"
@@ -59,12 +60,14 @@ private:
     void Idle(double seconds);
     void Tap(Vec2 position);
     void PrintCamera();
+    void WritePicture(const std::string& path);
 
     ScriptOutput& output_;
     LogSinkScope logScope_;
     VirtualClock clock_;
     RecordingHostChannel channel_;
     SiteView view_;
+    HeadlessPicture picture_;
     uint64_t frameCount_ = 0;
 };
 

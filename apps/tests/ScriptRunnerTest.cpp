@@ -76,15 +76,14 @@ TEST(ScriptRunner, FrameNEndsAtNSixtiethsAndLastsOneSixtieth) {
 
 TEST(ScriptRunner, MessagesSizeAndReportsRunNoFrame) {
     RunnerFixture f;
-    ASSERT_EQ(f.Run("send Project ShowAxis true\nsize 800 600\ncamera\nstats\npng view.png\n"), ScriptRunner::SUCCESS);
+    ASSERT_EQ(f.Run("send Project ShowAxis true\nsize 800 600\ncamera\nstats\n"), ScriptRunner::SUCCESS);
     EXPECT_EQ(f.runner.FrameCount(), 0u);
     EXPECT_TRUE(f.runner.View().Site().Overlay()->drawAxis);
     EXPECT_EQ(f.GetScene().ScreenWidth(), 800);
     EXPECT_EQ(f.GetScene().ScreenHeight(), 600);
     EXPECT_EQ(f.out.str(),
               "camera\t0#50#-50\t0#0#0\n"
-              "stats\tmeshes=0\tlines=0\tgui=0\toverlay=0\n"
-              "script\tpng unavailable\n");
+              "stats\tmeshes=0\tlines=0\tgui=0\toverlay=0\n");
 }
 
 TEST(ScriptRunner, MouseStaysUntilTheNextMouseAndEdgesFollowThePreviousFrame) {

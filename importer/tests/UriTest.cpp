@@ -22,7 +22,7 @@ TEST(UriTest, ParsesTheFiveParts) {
 
 TEST(UriTest, RefusesWhatBreaksTheSyntax) {
     for (const char* text : {"http://host/a b", "http://host/%zz", "http://host/%4", "1http://host/",
-                             "http://host/\x01", "http://ho st/", "seg:ment/x.bin"}) {
+                             "http://host/\x01", "http://ho st/", "%"}) {
         EXPECT_FALSE(Uri::Parse(text)) << text;
     }
     EXPECT_FALSE(Uri::ParseAbsolute("relative/path.gltf"));
@@ -34,9 +34,9 @@ TEST(UriTest, KnowsWebAddresses) {
         const char* text;
         bool web;
     };
-    for (const Case& c : {Case{"http://host/x", true}, Case{"https://[::1]:80/x", true}, Case{"file:///etc/passwd", false},
-                          Case{"ftp://host/x", false}, Case{"http:/x", false}, Case{"http://:80/x", false},
-                          Case{"data:application/octet-stream;base64,AA==", false}}) {
+    for (const Case& c : {Case{"http://host/x", true}, Case{"https://[::1]:80/x", true},
+                          Case{"file:///etc/passwd", false}, Case{"ftp://host/x", false}, Case{"http:/x", false},
+                          Case{"http://:80/x", false}, Case{"data:application/octet-stream;base64,AA==", false}}) {
         const std::optional<Uri> uri = Uri::Parse(c.text);
         ASSERT_TRUE(uri) << c.text;
         EXPECT_EQ(uri->IsWebAddress(), c.web) << c.text;
@@ -53,10 +53,10 @@ TEST(UriTest, ResolvesReferencesAgainstABase) {
     };
     for (const Case& c : {Case{"g", "http://a/b/c/g"}, Case{"./g", "http://a/b/c/g"}, Case{"g/", "http://a/b/c/g/"},
                           Case{"/g", "http://a/g"}, Case{"//g", "http://g"}, Case{"?y", "http://a/b/c/d;p?y"},
-                          Case{"g?y", "http://a/b/c/g?y"}, Case{"#s", "http://a/b/c/d;p?q#s"}, Case{"", "http://a/b/c/d;p?q"},
-                          Case{".", "http://a/b/c/"}, Case{"..", "http://a/b/"}, Case{"../g", "http://a/b/g"},
-                          Case{"../../g", "http://a/g"}, Case{"../../../g", "http://a/g"}, Case{"g/../h", "http://a/b/c/h"},
-                          Case{"file:///etc/passwd", "file:///etc/passwd"}}) {
+                          Case{"g?y", "http://a/b/c/g?y"}, Case{"#s", "http://a/b/c/d;p?q#s"},
+                          Case{"", "http://a/b/c/d;p?q"}, Case{".", "http://a/b/c/"}, Case{"..", "http://a/b/"},
+                          Case{"../g", "http://a/b/g"}, Case{"../../g", "http://a/g"}, Case{"../../../g", "http://a/g"},
+                          Case{"g/../h", "http://a/b/c/h"}, Case{"file:///etc/passwd", "file:///etc/passwd"}}) {
         EXPECT_EQ(base.Resolve(*Uri::Parse(c.reference)).ToString(), c.target) << c.reference;
     }
 }

@@ -1,9 +1,11 @@
 // GlTestSupport: what the GL tests share — one headless context and renderer
 // per test suite, and golden-image comparison.
 //
-// Goldens are PNG files in render/tests/golden/, compared per pixel with a
-// tolerance loose enough for the rounding differences between Mesa versions
-// and strict enough that a missing or misplaced shape fails. On a mismatch
+// Goldens are PNG files in render/tests/golden/, compared per pixel: a pixel
+// matches when each channel lies (within a small tolerance) in the range of
+// the other picture's 3 x 3 neighbourhood, both ways. That absorbs the
+// rounding and edge-coverage differences between Mesa versions while a
+// missing, moved or recoloured shape still fails. On a mismatch
 // the actual picture and a diff picture (differing pixels red over a dimmed
 // copy of the actual) are written beside each other in the build tree's
 // golden-output directory. Running the tests with SITEVIEW_UPDATE_GOLDENS=1

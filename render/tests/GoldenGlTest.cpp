@@ -8,8 +8,11 @@
 //   - a custom-mesh graphic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <ostream>
 
 #include "engine/camera/Camera.h"
 #include "engine/draw/GuiRecorder.h"
@@ -212,6 +215,8 @@ protected:
 struct ModeCase {
     const char* name;
     RenderMode mode;
+
+    friend void PrintTo(const ModeCase& mode, std::ostream* out) { *out << mode.name; }
 };
 
 class RenderModeGolden : public GoldenGlTest, public ::testing::WithParamInterface<ModeCase> {};

@@ -2,7 +2,6 @@
 // mapping, clearing, alpha, several cameras, draw counts and the GPU caches.
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"

@@ -74,7 +74,9 @@ public final class JvmTest {
             for (int frame = 0; frame < 3; ++frame) {
                 view.runFrame(false);
             }
-            expect(List.of(), HostCalls.take(), "host calls of the first frames");
+            expect(List.of(HostCalls.line("MarkerPlugin", "ReturnOnMarkerManagerPerpared"),
+                            HostCalls.line("GridPlugin", "ReturnOnGridManagerPerpared")),
+                    HostCalls.take(), "host calls of the first frames");
             expect(List.of(), log(), "log of the first frames");
 
             view.sendMessage("Project", "ShowAxis", "maybe");
@@ -230,6 +232,9 @@ public final class JvmTest {
         String rotationCall = HostCalls.line("CameraPlugin", "ReturnOnCameraRotationAndroid") + "\t";
         try (SiteView view = new SiteView(1280, 720)) {
             view.runFrame(false);
+            expect(List.of(HostCalls.line("MarkerPlugin", "ReturnOnMarkerManagerPerpared"),
+                            HostCalls.line("GridPlugin", "ReturnOnGridManagerPerpared")),
+                    HostCalls.take(), "host calls of the first frame");
             view.sendMessage("CameraController", "SetBuildTypeAndroid", "1");
             expect(List.of("I:SetBuildType:TYPE_ANDROID"), log(), "log of SetBuildTypeAndroid");
             for (int frame = 0; frame < 3; ++frame) {

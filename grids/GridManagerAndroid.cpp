@@ -1,0 +1,182 @@
+// GridManagerAndroid: payload checks and parsing for the grid commands, and
+// the host wiring.
+#include "grids/GridManagerAndroid.h"
+
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bridge/Config.h"
+#include "bridge/HostChannel.h"
+#include "bridge/PayloadError.h"
+#include "bridge/Util.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Scene.h"
+#include "grids/GridInfo.h"
+
+namespace siteview {
+namespace {
+
+using Help::Util;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A 64-bit integer field: white space, an optional sign, decimal digits,
+// white space. Throws PayloadError as the codec's number readers do.
+int64_t ReadTimeStamp(std::string_view field) {
+    size_t begin = 0;
+    size_t end = field.size();
+    while (begin < end && IsBlank(field[begin])) ++begin;
+    while (end > begin && IsBlank(field[end - 1])) --end;
+    std::string_view digits = field.substr(begin, end - begin);
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (negative || digits.front() == '+')) digits.remove_prefix(1);
+    if (digits.empty()) throw PayloadError::NotANumber(field);
+    for (const char c : digits) {
+        if (!IsDigit(c)) throw PayloadError::NotANumber(field);
+    }
+    // from_chars takes a minus sign but no plus sign; the sign is read with
+    // the digits so that the most negative value fits.
+    const std::string number = (negative ? "-" : "") + std::string(digits);
+    int64_t value = 0;
+    const auto [last, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error == std::errc::result_out_of_range) throw PayloadError::DoesNotFit(field);
+    if (error != std::errc() || last != number.data() + number.size()) throw PayloadError::NotANumber(field);
+    return value;
+}
+
+// The payload's fields, or no value after logging usage at `level` when
+// there are not exactly `count` of them.
+std::optional<std::vector<std::string>> Fields(const std::string& payload, size_t count, LogLevel level,
+                                               const char* usage) {
+    std::vector<std::string> fields = Util::Split(payload, Help::Config::ParamSeparatorSplit);
+    if (fields.size() != count) {
+        Log::Write(level, usage);
+        return std::nullopt;
+    }
+    return fields;
+}
+
+}  // namespace
+
+void GridManagerAndroid::AfterParentInit() {
+    if (useDefaultDelegate) {
+        onGridClickHandler = [this](const std::shared_ptr<GridInfo>& gridInfo) { OnAndroidGridClick(gridInfo); };
+    }
+    gridPlugin.emplace(GetScene().GetServices().Find<HostChannel>());
+}
+
+void GridManagerAndroid::OnFirstFrame() {
+    GridManager::OnFirstFrame();
+    if (gridPlugin) gridPlugin->ReturnOnGridManagerPerpared();
+}
+
+void GridManagerAndroid::OnAndroidGridClick(const std::shared_ptr<GridInfo>& gridInfo) {
+    if (gridPlugin && gridInfo) gridPlugin->ReturnOnGridClickAndroid(*gridInfo);
+}
+
+void GridManagerAndroid::DrawSingleGridAndroid(const std::string& payload) {
+    static constexpr const char* USAGE = "DrawGridAndroid,error paramter,must be \"timeStamp-x#y#z-r#g#b#a\"";
+    const auto fields = Fields(payload, 3, LogLevel::Info, USAGE);
+    if (!fields) return;
+    const int64_t timeStamp = ReadTimeStamp((*fields)[0]);
+    // Both are examined, so a payload wrong in both logs two complaints.
+    const std::optional<Vec3> position = Util::StringToVector3((*fields)[1], USAGE);
+    const std::optional<Color> color = Util::StringToColor((*fields)[2], USAGE);
+    if (!position || !color) return;
+    const std::shared_ptr<GridInfo> cell = DrawSingleGrid(*position, *color);
+    // No cell only when the registry has no frame.
+    if (cell && gridPlugin) gridPlugin->ReturnDrawSingleGridAndroid(timeStamp, *cell);
+}
+
+void GridManagerAndroid::RemoveSingleGridAndroid(const std::string& payload) { RemoveSingleGrid(payload); }
+
+void GridManagerAndroid::RemoveAllSingleGridAndroid(const std::string&) { RemoveAllSingleGrid(); }
+
+void GridManagerAndroid::ShowSingleGridAndroid(const std::string& payload) {
+    static constexpr const char* USAGE = "ShowSingleGridAndroid,must be \"id-true or false\"";
+    const auto fields = Fields(payload, 2, LogLevel::Info, USAGE);
+    if (!fields) return;
+    if (const std::optional<bool> show = Util::StringToBool((*fields)[1], USAGE)) ShowSingleGrid((*fields)[0], *show);
+}
+
+void GridManagerAndroid::SetGridShowAndroid(const std::string& payload) {
+    if (const std::optional<bool> show =
+            Util::StringToBool(payload, "SetGridShow,error boolStr,should be \"true\" or \"false\"")) {
+        SetGridShow(*show);
+    }
+}
+
+void GridManagerAndroid::SetGridSizeAndroid(const std::string& payload) {
+    if (const auto size = Util::StringToInt(payload, 3, "SetGridSizeAndroid,error sizeStr")) {
+        SetGridSize((*size)[0], (*size)[1], (*size)[2]);
+    }
+}
+
+void GridManagerAndroid::SetGridUnitLengthAndroid(const std::string& payload) {
+    if (const std::optional<Vec3> length = Util::StringToVector3(payload, "SetGridUnitLengthAndroid,error lengthStr")) {
+        SetGridUnitLength(*length);
+    }
+}
+
+void GridManagerAndroid::SetColorAndroid(const std::string& payload) {
+    if (const std::optional<Color> color = Util::StringToColor(payload, "SetColorAndroid,error colorStr")) {
+        SetColor(*color);
+    }
+}
+
+void GridManagerAndroid::SetOriginPosAndroid(const std::string& payload) {
+    if (const std::optional<Vec3> origin = Util::StringToVector3(payload, "SetOriginPosAndroid,error posStr")) {
+        SetOriginPos(*origin);
+    }
+}
+
+void GridManagerAndroid::ShowInfoWindowAndroid(const std::string& payload) {
+    static constexpr const char* USAGE = "ShowInfoWindowAndroid,should be \"id-content-subContent-show\"";
+    const auto fields = Fields(payload, 4, LogLevel::Error, USAGE);
+    if (!fields) return;
+    if (const std::optional<bool> show = Util::StringToBool((*fields)[3], USAGE)) {
+        ShowSingleGridInfoWindow((*fields)[0], (*fields)[1], (*fields)[2], *show);
+    }
+}
+
+void GridManagerAndroid::RemoveInfoWindowAndroid(const std::string& payload) { RemoveSingleGridInfoWindow(payload); }
+
+void GridManagerAndroid::SetSingleGridInfoWindowOffsetAndroid(const std::string& payload) {
+    const auto fields =
+        Fields(payload, 2, LogLevel::Error, "SetSingleGridInfoWindowOffsetAndroid,should be \"id-offset\"");
+    if (!fields) return;
+    SetSingleGridInfoWindowOffset((*fields)[0], Util::ParseFloat((*fields)[1]));
+}
+
+void GridManagerAndroid::SetSingleGridInfoWindowBaseDistanceAndroid(const std::string& payload) {
+    const auto fields = Fields(payload, 2, LogLevel::Error,
+                               "SetSingleGridInfoWindowBaseDistanceAndroid,should be \"id-baseDistance\"");
+    if (!fields) return;
+    SetSingleGridInfoWindowBaseDistance((*fields)[0], Util::ParseFloat((*fields)[1]));
+}
+
+bool GridManagerAndroid::ReceiveCommand(std::string_view method, const std::string& payload) {
+    static const CommandTable<GridManagerAndroid> commands{
+        {"DrawSingleGridAndroid", &GridManagerAndroid::DrawSingleGridAndroid},
+        {"RemoveSingleGridAndroid", &GridManagerAndroid::RemoveSingleGridAndroid},
+        {"RemoveAllSingleGridAndroid", &GridManagerAndroid::RemoveAllSingleGridAndroid},
+        {"ShowSingleGridAndroid", &GridManagerAndroid::ShowSingleGridAndroid},
+        {"SetGridShowAndroid", &GridManagerAndroid::SetGridShowAndroid},
+        {"SetGridSizeAndroid", &GridManagerAndroid::SetGridSizeAndroid},
+        {"SetGridUnitLengthAndroid", &GridManagerAndroid::SetGridUnitLengthAndroid},
+        {"SetColorAndroid", &GridManagerAndroid::SetColorAndroid},
+        {"SetOriginPosAndroid", &GridManagerAndroid::SetOriginPosAndroid},
+        {"ShowInfoWindowAndroid", &GridManagerAndroid::ShowInfoWindowAndroid},
+        {"RemoveInfoWindowAndroid", &GridManagerAndroid::RemoveInfoWindowAndroid},
+        {"SetSingleGridInfoWindowOffsetAndroid", &GridManagerAndroid::SetSingleGridInfoWindowOffsetAndroid},
+        {"SetSingleGridInfoWindowBaseDistanceAndroid",
+         &GridManagerAndroid::SetSingleGridInfoWindowBaseDistanceAndroid},
+    };
+    return commands.Invoke(*this, method, payload);
+}
+
+}  // namespace siteview

@@ -1,0 +1,181 @@
+// SceneBuilder: the node walk, one unit of work per node.
+#include "importer/SceneBuilder.h"
+
+#include <chrono>
+#include <utility>
+
+#include "engine/graphics/MeshHolder.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/SkinnedMeshRenderer.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/Scene.h"
+#include "importer/AnimationPlayer.h"
+#include "importer/ImportError.h"
+
+namespace siteview {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+double SecondsSince(SteadyClock::time_point start) {
+    return std::chrono::duration<double>(SteadyClock::now() - start).count();
+}
+
+bool Gone(const Ref<SceneObject>& object) {
+    const SceneObject* target = object.Get();
+    return !target || target->IsDestroyed();
+}
+
+}  // namespace
+
+SceneBuilder::SceneBuilder(const ModelData& model, MaterialCache& materials, const ImportSettings& settings,
+                           Ref<ImportScheduler> scheduler, Scene& scene)
+    : model_(model),
+      materials_(materials),
+      settings_(settings),
+      scheduler_(std::move(scheduler)),
+      scene_(scene),
+      hadParent_(settings.sceneParent.Get() != nullptr) {}
+
+bool SceneBuilder::BudgetSpent() const {
+    ImportScheduler* scheduler = scheduler_.Get();
+    return !scheduler || scheduler->BudgetSpent();
+}
+
+void SceneBuilder::Charge(double seconds) const {
+    if (ImportScheduler* scheduler = scheduler_.Get()) scheduler->Charge(seconds);
+}
+
+void SceneBuilder::CheckAlive(const Ref<SceneObject>& root) const {
+    if (hadParent_ && Gone(settings_.sceneParent))
+        throw ImportError("the import stopped: its scene parent was destroyed");
+    if (Gone(root)) throw ImportError("the import stopped: the imported scene was destroyed");
+}
+
+std::vector<int> SceneBuilder::RootNodes(int sceneIndex, std::string& sceneName) const {
+    int index = sceneIndex;
+    if (index == -1) index = model_.defaultScene >= 0 ? model_.defaultScene : (model_.scenes.empty() ? -1 : 0);
+    if (index >= 0) {
+        if (static_cast<size_t>(index) >= model_.scenes.size()) {
+            throw ImportError("scene " + std::to_string(sceneIndex) + " does not exist");
+        }
+        const ModelScene& scene = model_.scenes[static_cast<size_t>(index)];
+        sceneName = scene.name;
+        return scene.nodes;
+    }
+    if (sceneIndex < -1) throw ImportError("scene " + std::to_string(sceneIndex) + " does not exist");
+    // No scenes at all: every node without a parent is a root.
+    std::vector<bool> isChild(model_.nodes.size(), false);
+    for (const ModelNode& node : model_.nodes) {
+        for (const int child : node.children) isChild[static_cast<size_t>(child)] = true;
+    }
+    std::vector<int> roots;
+    for (size_t i = 0; i < model_.nodes.size(); ++i) {
+        if (!isChild[i]) roots.push_back(static_cast<int>(i));
+    }
+    return roots;
+}
+
+void SceneBuilder::CheckObjectCount(const std::vector<int>& roots) const {
+    std::vector<bool> counted(model_.nodes.size(), false);
+    std::vector<int> pending(roots.begin(), roots.end());
+    size_t objects = 1;  // the scene's root
+    while (!pending.empty()) {
+        const int index = pending.back();
+        pending.pop_back();
+        if (counted[static_cast<size_t>(index)]) continue;
+        counted[static_cast<size_t>(index)] = true;
+        const ModelNode& node = model_.nodes[static_cast<size_t>(index)];
+        const size_t primitives = node.mesh >= 0 ? model_.meshes[static_cast<size_t>(node.mesh)].primitives.size() : 0;
+        objects += 1 + (primitives > 1 ? primitives : 0);
+        if (objects > MAX_OBJECTS) {
+            throw ImportError("the scene would make more than " + std::to_string(MAX_OBJECTS) + " objects");
+        }
+        pending.insert(pending.end(), node.children.begin(), node.children.end());
+    }
+}
+
+RoutineOf<Ref<SceneObject>> SceneBuilder::Build(int sceneIndex, bool show, Ref<SceneObject>& lastScene) {
+    std::string sceneName;
+    const std::vector<int> roots = RootNodes(sceneIndex, sceneName);
+    CheckObjectCount(roots);
+    if (hadParent_ && Gone(settings_.sceneParent))
+        throw ImportError("the import stopped: its scene parent was destroyed");
+
+    SceneObject& rootObject = scene_.CreateObject(sceneName.empty() ? "Scene" : sceneName, settings_.sceneParent.Get());
+    if (!show) rootObject.SetActive(false);
+    const Ref<SceneObject> root = rootObject.SelfRef();
+    lastScene = root;
+
+    std::vector<Ref<SceneObject>> built(model_.nodes.size());
+    // Depth first, children in file order: the stack holds (node, parent) pairs.
+    std::vector<std::pair<int, Ref<SceneObject>>> pending;
+    for (auto node = roots.rbegin(); node != roots.rend(); ++node) pending.emplace_back(*node, root);
+    while (!pending.empty()) {
+        if (BudgetSpent()) {
+            co_await NextFrame{};
+            CheckAlive(root);
+        }
+        const auto [nodeIndex, parent] = pending.back();
+        pending.pop_back();
+        const SteadyClock::time_point start = SteadyClock::now();
+        SceneObject* parentObject = parent.Get();
+        if (!parentObject || parentObject->IsDestroyed()) continue;  // a branch destroyed while building
+        if (built[static_cast<size_t>(nodeIndex)]) continue;         // listed twice by the scene
+        const ModelNode& node = model_.nodes[static_cast<size_t>(nodeIndex)];
+        SceneObject& object = scene_.CreateObject(node.name, parentObject);
+        BuildNode(nodeIndex, object);
+        built[static_cast<size_t>(nodeIndex)] = object.SelfRef();
+        for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
+            pending.emplace_back(*child, object.SelfRef());
+        }
+        Charge(SecondsSince(start));
+    }
+
+    if (!model_.animations.empty()) {
+        CheckAlive(root);
+        auto& player = root.Get()->AddComponent<AnimationPlayer>();
+        player.clips = model_.animations;
+        player.targets = std::move(built);
+    }
+    co_return root;
+}
+
+void SceneBuilder::BuildNode(int nodeIndex, SceneObject& object) {
+    const ModelNode& node = model_.nodes[static_cast<size_t>(nodeIndex)];
+    object.transform.SetLocalPosition(node.position);
+    object.transform.SetLocalRotation(node.rotation);
+    object.transform.SetLocalScale(node.scale);
+    if (node.mesh < 0) return;
+    const ModelMesh& mesh = model_.meshes[static_cast<size_t>(node.mesh)];
+    if (mesh.primitives.size() == 1) {
+        AddPrimitive(mesh.primitives.front(), node.hasSkin, object);
+        return;
+    }
+    for (size_t i = 0; i < mesh.primitives.size(); ++i) {
+        const std::string name = (mesh.name.empty() ? "Primitive" : mesh.name) + " " + std::to_string(i);
+        AddPrimitive(mesh.primitives[i], node.hasSkin, scene_.CreateObject(name, &object));
+    }
+}
+
+void SceneBuilder::AddPrimitive(const ModelPrimitive& primitive, bool nodeHasSkin, SceneObject& object) {
+    object.AddComponent<MeshHolder>().mesh = primitive.mesh;
+    MeshRenderer* renderer = nullptr;
+    if (primitive.skinned && nodeHasSkin) {
+        auto& skinned = object.AddComponent<SkinnedMeshRenderer>();
+        skinned.sharedMesh = primitive.mesh;
+        renderer = &skinned;
+    } else {
+        renderer = &object.AddComponent<MeshRenderer>();
+    }
+    renderer->sharedMaterials = {materials_.Get(primitive.material)};
+    if (settings_.collider == ColliderKind::Box || settings_.collider == ColliderKind::Mesh ||
+        settings_.collider == ColliderKind::ConvexMesh) {
+        auto& collider = object.AddComponent<BoxCollider>();
+        const Bounds& bounds = primitive.mesh->GetBounds();
+        collider.center = bounds.center;
+        collider.size = bounds.Size();
+    }
+}
+
+}  // namespace siteview

@@ -1,0 +1,85 @@
+// Tests of the FileLoader: which names it resolves inside its root, which it
+// refuses, and the limits of its reads.
+#include <gtest/gtest.h>
+
+#include "importer/FileLoader.h"
+#include "importer/ImportError.h"
+#include "importer/tests/ImportTestSupport.h"
+
+namespace siteview {
+namespace {
+
+std::string Refusal(const std::function<void()>& attempt) {
+    try {
+        attempt();
+    } catch (const NetworkError&) {
+        return "network failure";
+    } catch (const ImportError& failure) {
+        return failure.what();
+    }
+    return "";
+}
+
+TEST(FileLoaderTest, ResolvesNamesInsideItsRoot) {
+    const FileLoader loader("/models");
+    struct Case {
+        const char* reference;
+        const char* model;
+        const char* location;
+    };
+    for (const Case& c : {Case{"box.gltf", "", "box.gltf"}, Case{"sub/./box.gltf", "", "sub/box.gltf"},
+                          Case{"tex.png", "sub/box.gltf", "sub/tex.png"}, Case{"../tex.png", "sub/box.gltf", "tex.png"},
+                          Case{"a\\b.bin", "box.gltf", "a/b.bin"}, Case{"x/../y.bin", "sub/box.gltf", "sub/y.bin"}}) {
+        EXPECT_EQ(loader.ResolveResource(c.reference, c.model), c.location) << c.reference;
+    }
+}
+
+TEST(FileLoaderTest, RefusesNamesThatLeaveItsRoot) {
+    const FileLoader loader("/models");
+    struct Case {
+        const char* reference;
+        const char* model;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"../box.gltf", "", "../box.gltf: the path leaves the model's folder"},
+          Case{"../../tex.png", "sub/box.gltf", "../../tex.png: the path leaves the model's folder"},
+          Case{"a\\..\\..\\x", "", "a\\..\\..\\x: the path leaves the model's folder"},
+          Case{"/etc/passwd", "", "/etc/passwd: absolute paths are refused"},
+          Case{"\\\\server\\share", "", "\\\\server\\share: absolute paths are refused"},
+          Case{"file:///etc/passwd", "", "file:///etc/passwd: only plain file paths are read from a local model"},
+          Case{"C:\\Windows\\x", "", "C:\\Windows\\x: only plain file paths are read from a local model"},
+          Case{"http://host/x.bin", "", "http://host/x.bin: only plain file paths are read from a local model"},
+          Case{"", "", "an empty file name"}, Case{"sub/..", "", "sub/..: not a file"}}) {
+        EXPECT_EQ(Refusal([&] { loader.ResolveResource(c.reference, c.model); }), c.message) << c.reference;
+    }
+    EXPECT_EQ(Refusal([&] { loader.ResolveModel(std::string("a\0b", 3)); }), "a file name with a NUL byte is refused");
+}
+
+TEST(FileLoaderTest, ReadsFilesWithinTheCap) {
+    testing::TemporaryFolder folder;
+    folder.Write("sub/data.bin", std::string(100, 'x'));
+    const FileLoader loader(folder.Path());
+    ReadOptions options;
+    EXPECT_EQ(loader.Read("sub/data.bin", options).size(), 100u);
+    options.maxBytes = 99;
+    EXPECT_EQ(Refusal([&] { loader.Read("sub/data.bin", options); }),
+              "sub/data.bin: the file is larger than the size cap of 99 bytes");
+    EXPECT_EQ(Refusal([&] { loader.Read("missing.bin", {}); }), "missing.bin: file not found");
+    EXPECT_EQ(Refusal([&] { loader.Read("sub", {}); }), "sub: file not found");
+}
+
+TEST(FileLoaderTest, RefusesALinkThatLeadsOutOfItsRoot) {
+    testing::TemporaryFolder outside;
+    testing::TemporaryFolder root;
+    outside.Write("secret.bin", std::string("secret"));
+    std::filesystem::create_symlink(outside.Path() / "secret.bin", root.Path() / "link.bin");
+    root.Write("inside.bin", std::string("ok"));
+    std::filesystem::create_symlink(root.Path() / "inside.bin", root.Path() / "inner-link.bin");
+    const FileLoader loader(root.Path());
+    EXPECT_EQ(Refusal([&] { loader.Read("link.bin", {}); }), "link.bin: the path leaves the model's folder");
+    EXPECT_EQ(loader.Read("inner-link.bin", {}).size(), 2u);
+}
+
+}  // namespace
+}  // namespace siteview

@@ -1,0 +1,93 @@
+// CircleMarker: the look of a colour marker, a disc in innerColor inside a
+// ring in outerColor, standing on the screen overlay at the screen point of a
+// world point, always round and always the same size in pixels.
+//
+// It is an overlay graphic: PopulateMesh builds the ring in the graphic's own
+// frame, around its pivot, with the outer radius half the smaller side of its
+// layout rectangle. Rings are many and alike, so they are not drawn one by
+// one: every frame the ring hands its mesh to the overlay batch of its Canvas
+// (OverlayBatch), which draws all rings in one go, and the graphic's own draw
+// stays switched off. The mesh is rebuilt only when what it shows changed
+// (rectangle, ratio, colours, slice count), never every frame.
+//
+// Its marker makes it as a copy of a template, places it under "Canvas",
+// positions it through RealPos, sizes it through Radius, sets the colours and
+// the ratio, and destroys it. While the world point is behind the camera the
+// ring is not drawn and stays where it was last placed.
+#pragma once
+
+#include <memory>
+
+#include "engine/graphics/Mesh.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vec2.h"
+#include "engine/math/Vec3.h"
+#include "engine/scene/Cloneable.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Rect.h"
+
+namespace siteview {
+
+class CircleMarker : public Cloneable<CircleMarker, Graphic> {
+public:
+    // More slices than this are drawn as this many: the index arithmetic and
+    // the mesh stay bounded whatever the scene sets.
+    static constexpr int MAX_SLICE_COUNT = 4096;
+
+    float innerRatio = 0.33f;
+    int sliceCount = 100;
+    Color outerColor = Color::Blue();
+    Color innerColor = Color::White();
+
+    CircleMarker() = default;
+    // A copy builds a mesh of its own.
+    CircleMarker(const CircleMarker& other);
+
+    Vec3 RealPos() const { return realPos_; }
+    // Stores the point and moves the ring to its screen point at once.
+    void SetRealPos(const Vec3& position);
+    float Radius() const { return radius_; }
+    // Makes the layout rectangle a square of twice the radius.
+    void SetRadius(float radius);
+
+    // (cos, sin) of deg degrees, times radius.
+    static Vec2 CalcV(float radius, float deg);
+
+    void PopulateMesh(Mesh& mesh) override;
+    // The ring as the overlay draws it, rebuilt first when what it shows has
+    // changed. Shared with the overlay batch, which keeps the mesh it drew.
+    std::shared_ptr<const Mesh> RingMesh();
+
+    // Whether the world point was in front of the camera at the last placement.
+    bool IsInFront() const { return inFront_; }
+
+protected:
+    void OnCreated() override;
+    // Placed in the GUI pass, after every update step has moved the camera.
+    void OnGui(GuiRecorder&) override;
+
+private:
+    // What the mesh depends on; the mesh is rebuilt when it changes.
+    struct Shape {
+        Rect rect;
+        float innerRatio = 0;
+        int sliceCount = 0;
+        Color outerColor;
+        Color innerColor;
+        bool operator==(const Shape&) const = default;
+    };
+
+    Shape CurrentShape() const;
+    // Moves the ring to the screen point of realPos_; false when the point is
+    // behind the camera (or there is no camera), leaving the ring where it was.
+    bool PlaceOnScreen();
+
+    Vec3 realPos_;
+    float radius_ = 0;
+    bool inFront_ = true;
+    std::shared_ptr<Mesh> ringMesh_ = std::make_shared<Mesh>();
+    Shape builtShape_;
+    bool built_ = false;
+};
+
+}  // namespace siteview

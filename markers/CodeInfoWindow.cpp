@@ -1,0 +1,140 @@
+// CodeInfoWindow: content and layouts, text measuring, and the per-frame
+// scaling and placement above the anchor.
+#include "markers/CodeInfoWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "engine/camera/Camera.h"
+#include "engine/scene/CloneMap.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/text/Font.h"
+#include "engine/text/Utf8.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/OverlaySpace.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
+#include "markers/OverlayBatch.h"
+
+namespace siteview {
+namespace {
+
+// The characters of Unicode's White_Space property.
+bool IsWhiteSpace(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+}  // namespace
+
+void CodeInfoWindow::Show(bool show) { Object().SetActive(show); }
+
+void CodeInfoWindow::SetContent(const std::string& content, const std::string& subContent) {
+    const bool titled = IsStringEmpty(subContent);
+    if (Text* line = this->content.Get()) line->SetText(titled ? content : subContent);
+    type = titled ? TYPE_WITH_TITLE : TYPE_NO_TITLE;
+    UpdateSize();
+}
+
+void CodeInfoWindow::SetWorldPos(const Vec3& vector3) {
+    // Written as "not farther than" so that a point that is not finite, whose
+    // distance is NaN, is ignored too.
+    if (!(Vec3::Distance(vector3, worldPos) >= SAME_POINT_DISTANCE)) return;
+    worldPos = vector3;
+}
+
+bool CodeInfoWindow::IsStringEmpty(std::string_view str) {
+    const std::u32string characters = DecodeUtf8(str);
+    return std::all_of(characters.begin(), characters.end(), IsWhiteSpace);
+}
+
+int CodeInfoWindow::CalculateLengthOfText(const Text& text) {
+    const std::shared_ptr<const Font> font = text.GetFont();
+    if (!font) return 0;
+    const std::u16string units = Utf8ToUtf16(text.GetText());
+    font->RequestCharacters(std::u16string_view(units), text.FontSize(), text.Style());
+    // Each advance is at most a few times the font size, itself at most
+    // Font::MAX_FONT_SIZE, so only a text of millions of characters could
+    // reach the int limit; the sum saturates there.
+    int64_t length = 0;
+    for (const char16_t unit : units) {
+        length += font->GlyphAdvance(unit, text.FontSize(), FontStyle::Normal);
+        length = std::min<int64_t>(length, INT32_MAX);
+    }
+    return static_cast<int>(length);
+}
+
+void CodeInfoWindow::UpdateSize() {
+    if (!rT || !contentRt) {
+        rT = Ref<UiRect>();
+        if (UiRect* own = Object().GetComponent<UiRect>()) rT = MakeRef(*own);
+        contentRt = Ref<UiRect>();
+        if (Text* line = content.Get()) {
+            if (UiRect* lineRect = line->Object().GetComponent<UiRect>()) contentRt = MakeRef(*lineRect);
+        }
+    }
+    const Text* line = content.Get();
+    const int length = line ? CalculateLengthOfText(*line) : 0;
+    // length is below INT32_MAX - WIDTH_MARGIN in any real text; the sum is
+    // taken in 64 bits all the same.
+    const int64_t width = std::max<int64_t>(int64_t{length} + WIDTH_MARGIN, MIN_WIDTH);
+    const bool titled = type == TYPE_WITH_TITLE;
+    if (Text* title = codeDesc.Get()) title->Object().SetActive(titled);
+    const int height = titled ? WITH_TITLE_HEIGHT : NO_TITLE_HEIGHT;
+    if (UiRect* window = rT.Get()) window->SetSize({static_cast<float>(width), static_cast<float>(height)});
+    if (UiRect* lineRect = contentRt.Get()) {
+        lineRect->SetSize({static_cast<float>(int64_t{length} + CONTENT_PADDING_OFFSET), static_cast<float>(CONTENT_HEIGHT)});
+    }
+}
+
+float CodeInfoWindow::DistanceScale(float distance) const {
+    float scale = distance > 0 ? baseDistance / distance : 1;
+    if (!std::isfinite(scale)) scale = 1;
+    if (scale > 1 && !enableLargerThan1f) scale = 1;
+    if (scale < minScale) scale = minScale;
+    return scale;
+}
+
+void CodeInfoWindow::RemapReferences(const CloneMap& map) {
+    map.Remap(content);
+    map.Remap(codeDesc);
+    map.Remap(rT);
+    map.Remap(contentRt);
+    // A copy of a live window: its graphics were switched off with the original's.
+    for (Ref<Graphic>& graphic : batched_) map.Remap(graphic);
+}
+
+void CodeInfoWindow::OnCreated() {
+    for (Graphic* graphic : Object().GetComponentsInChildren<Graphic>(true)) {
+        if (!graphic->enabled || !OverlayBatch::CanBatch(*graphic)) continue;
+        graphic->enabled = false;
+        batched_.push_back(MakeRef(*graphic));
+    }
+}
+
+void CodeInfoWindow::OnGui(GuiRecorder&) {
+    const Camera* camera = GetScene().MainCamera();
+    if (!camera) return;
+    float scale = 1;
+    if (enableAutoScale) {
+        scale = DistanceScale(Vec3::Distance(camera->GetTransform().Position(), worldPos));
+        GetTransform().SetLocalScale({scale, scale, scale});
+    }
+    const Vec3 anchor = camera->WorldToScreenPoint(worldPos);
+    anchorInFront_ = anchor.z > 0 && anchor.IsFinite();
+    if (!anchorInFront_) return;
+    SetScreenPositionOf(Object(), {anchor.x, anchor.y + scale * baseOffset, anchor.z});
+    OverlayBatch* batch = OverlayBatch::ForElement(Object());
+    if (!batch) return;
+    for (const Ref<Graphic>& ref : batched_) {
+        const Graphic* graphic = ref.Get();
+        if (graphic && graphic->Object().ActiveInHierarchy()) {
+            batch->AddGraphic(*graphic, LocalToScreenMatrix(graphic->Object()));
+        }
+    }
+}
+
+}  // namespace siteview

@@ -1,0 +1,109 @@
+// CodeInfoWindow: a small text panel on the screen overlay that floats above
+// a point of the 3D world (a marker, a highlighted grid cell).
+//
+// The window's own object carries its layout rectangle (rT) and its
+// background; `content` is the text line it sets and measures, `codeDesc` a
+// title line whose text comes with the template. Its width follows the
+// measured width of its text; its height is that of one of two layouts, with
+// or without the title line. Every frame, while its object is active, it
+// scales itself with the camera's distance to its anchor and stands the
+// scaled baseOffset pixels above the anchor's screen point.
+//
+// A window is not a marker's child: its owner makes it as a copy of a
+// template (MakeInfoWindowTemplate in InfoWindowTemplate.h), places it under
+// the overlay root "Canvas", shows or hides it through its object's active
+// state and destroys it. The window does not learn of its owner's removal.
+//
+// The window's images and texts are drawn through the overlay batch of its
+// Canvas (OverlayBatch), with many other windows in a few draws: at creation
+// the window switches their own draws off, and every frame it hands them to
+// the batch. While the anchor is behind the camera (projected depth not
+// positive) it hands nothing in and stays where it was, so a window never
+// appears mirrored at a place where nothing is; it comes back once the anchor
+// is in front again.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Vec3.h"
+#include "engine/scene/Cloneable.h"
+#include "engine/scene/Ref.h"
+
+namespace siteview {
+
+class CloneMap;
+class Graphic;
+class Text;
+class UiRect;
+
+class CodeInfoWindow : public Cloneable<CodeInfoWindow> {
+public:
+    static constexpr int TYPE_NO_TITLE = 0;
+    static constexpr int TYPE_WITH_TITLE = 1;
+    static constexpr int NO_TITLE_HEIGHT = 50;
+    static constexpr int WITH_TITLE_HEIGHT = 75;
+    static constexpr int PADDING = 10;
+    static constexpr int MIN_WIDTH = 260;
+    static constexpr int CONTENT_HEIGHT = 34;
+    static constexpr int CONTENT_PADDING_OFFSET = 10;
+    // The window's width is the text's width plus this margin (or MIN_WIDTH).
+    static constexpr int WIDTH_MARGIN = 30;
+    // Two anchors closer than this are the same point.
+    static constexpr float SAME_POINT_DISTANCE = 0.00001f;
+
+    Ref<Text> content;
+    Ref<Text> codeDesc;
+    bool enableAutoScale = true;
+    bool enableLargerThan1f = false;
+    float minScale = 0.5f;
+    Vec3 worldPos;
+    float baseOffset = 40;
+    float baseDistance = 100;
+    Ref<UiRect> rT;
+    Ref<UiRect> contentRt;
+    int type = TYPE_NO_TITLE;
+
+    // Makes the window's object active or inactive.
+    void Show(bool show);
+    // A sub-content that is not empty is shown alone (no title line);
+    // otherwise content is shown under the title line. Then resizes.
+    void SetContent(const std::string& content, const std::string& subContent);
+    // Ignored when the point is within SAME_POINT_DISTANCE of the current one.
+    void SetWorldPos(const Vec3& vector3);
+
+    // True for an empty text or one made only of white space (Unicode's
+    // White_Space characters).
+    static bool IsStringEmpty(std::string_view str);
+    // Sizes the window and the content line to the measured text and the
+    // layout, and shows the title line only in the titled layout.
+    void UpdateSize();
+    // The sum of the glyph advances of the element's text, one UTF-16 unit at
+    // a time, in whole pixels at its font size; 0 without a font.
+    static int CalculateLengthOfText(const Text& text);
+
+    // The distance scale for a camera `distance` world units from the anchor:
+    // baseDistance / distance, at most 1 unless enableLargerThan1f, at least
+    // minScale. A distance of 0 (the camera on the anchor) or a quotient that
+    // is not finite gives 1 rather than an infinite scale.
+    float DistanceScale(float distance) const;
+
+    // Whether the anchor was in front of the camera at the last placement.
+    bool IsAnchorInFront() const { return anchorInFront_; }
+
+    void RemapReferences(const CloneMap& map) override;
+
+protected:
+    void OnCreated() override;
+    // Placed in the GUI pass, after every update step has moved the camera,
+    // so that the overlay drawn in this frame matches this frame's view.
+    void OnGui(GuiRecorder&) override;
+
+private:
+    bool anchorInFront_ = true;
+    // The images and texts of the window's hierarchy that the batch draws.
+    std::vector<Ref<Graphic>> batched_;
+};
+
+}  // namespace siteview

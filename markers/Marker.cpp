@@ -1,0 +1,228 @@
+// Marker: properties, ring and info window, icon loading and the GUI pass.
+#include "markers/Marker.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "bridge/Config.h"
+#include "bridge/Util.h"
+#include "engine/camera/Camera.h"
+#include "engine/draw/GuiRecorder.h"
+#include "engine/graphics/Texture.h"
+#include "engine/log/Log.h"
+#include "engine/math/MathUtil.h"
+#include "engine/math/Mat4.h"
+#include "engine/scene/CloneMap.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Rect.h"
+#include "markers/CircleMarker.h"
+#include "markers/CodeInfoWindow.h"
+#include "markers/IconCache.h"
+#include "markers/OverlayBatch.h"
+
+namespace siteview {
+namespace {
+
+constexpr const char* CANVAS_NAME = "Canvas";
+
+// A float pick radius that is finite: an overflow saturates, NaN gives 0.
+float FiniteRadius(float radius) {
+    if (std::isnan(radius)) return 0;
+    return Clamp(radius, -FLT_MAX, FLT_MAX);
+}
+
+}  // namespace
+
+Marker::Marker(const Marker& other)
+    : Cloneable(other),
+      ringTemplate(other.ringTemplate),
+      infoWindowTemplate(other.infoWindowTemplate),
+      useAssets(other.useAssets) {}
+
+void Marker::SetID(const std::string& id) {
+    if (id_ != NO_ID) {
+        Log::Info("can't reset id of Marker");
+        return;
+    }
+    id_ = id;
+}
+
+void Marker::SetPath(const std::optional<std::string>& path) {
+    if (path_ && path && *path_ == *path) return;
+    path_ = path;
+    needUpdate = true;
+}
+
+void Marker::SetRealPos(const Vec3& position) {
+    GetTransform().SetPosition(position);
+    realPos_ = position;
+    if (CodeInfoWindow* window = codeInfoWindow.Get()) window->SetWorldPos(position);
+    if (CircleMarker* ring = mColorMarker.Get()) ring->SetRealPos(position);
+}
+
+void Marker::SetWidth(int width) {
+    width_ = width;
+    if (CircleMarker* ring = mColorMarker.Get()) ring->SetRadius(static_cast<float>(std::min(width_, height_)));
+    CalcValidClickRangeRadius();
+}
+
+void Marker::SetHeight(int height) {
+    height_ = height;
+    if (CircleMarker* ring = mColorMarker.Get()) ring->SetRadius(static_cast<float>(std::min(width_, height_)));
+    CalcValidClickRangeRadius();
+}
+
+void Marker::SetValidClickRadiusScale(float scale) {
+    validClickRadiusScale_ = scale;
+    CalcValidClickRangeRadius();
+}
+
+void Marker::SetColorMarker(const Color& innerColor, const Color& outerColor, float ratio) {
+    if (!mColorMarker) {
+        const CircleMarker* ringOriginal = ringTemplate.Get();
+        if (!ringOriginal) return;
+        SceneObject& copy = GetScene().Instantiate(ringOriginal->Object(), CanvasObject());
+        if (CircleMarker* ring = copy.GetComponent<CircleMarker>()) mColorMarker = MakeRef(*ring);
+    }
+    CircleMarker* ring = mColorMarker.Get();
+    if (!ring) return;
+    ring->SetRealPos(realPos_);
+    ring->Object().SetActive(true);
+    ring->outerColor = outerColor;
+    ring->innerColor = innerColor;
+    ring->innerRatio = ratio;
+}
+
+void Marker::RemoveAll() {
+    if (CircleMarker* ring = mColorMarker.Get()) GetScene().Destroy(ring->Object());
+}
+
+void Marker::ShowInfoWindow(const std::string& content, const std::string& subContent, bool show) {
+    if (!codeInfoWindow) {
+        const CodeInfoWindow* windowOriginal = infoWindowTemplate.Get();
+        if (!windowOriginal) return;
+        SceneObject& copy = GetScene().Instantiate(windowOriginal->Object(), CanvasObject());
+        CodeInfoWindow* window = copy.GetComponent<CodeInfoWindow>();
+        if (!window) return;
+        codeInfoWindow = MakeRef(*window);
+        window->SetWorldPos(GetTransform().Position());
+    }
+    CodeInfoWindow* window = codeInfoWindow.Get();
+    window->Object().SetActive(show);
+    window->SetContent(content, subContent);
+}
+
+bool Marker::IsShowInfoWindow() const {
+    const CodeInfoWindow* window = codeInfoWindow.Get();
+    return window && !window->Object().IsDestroyed() && window->Object().ActiveSelf();
+}
+
+void Marker::RemoveInfoWindow() {
+    if (CodeInfoWindow* window = codeInfoWindow.Get()) GetScene().Destroy(window->Object());
+    codeInfoWindow.Reset();
+}
+
+void Marker::SetInfoWindowOffset(float offset) {
+    if (CodeInfoWindow* window = codeInfoWindow.Get()) window->baseOffset = offset;
+}
+
+void Marker::SetInfoWindowBaseDistance(float baseDistance) {
+    if (CodeInfoWindow* window = codeInfoWindow.Get()) window->baseDistance = baseDistance;
+}
+
+std::string Marker::ToJavaString() const {
+    const std::string separator(Help::Config::ParamSeparator);
+    return id_ + separator + Help::Util::ToJavaString(realPos_) + separator + path_.value_or("") + separator +
+           (Object().ActiveSelf() ? "True" : "False");
+}
+
+bool Marker::IsPickable() const { return inFront_ && Object().ActiveInHierarchy() && !Object().IsDestroyed(); }
+
+void Marker::CalcValidClickRangeRadius() {
+    if (const CircleMarker* ring = mColorMarker.Get()) {
+        validClickRangeRadius_ = FiniteRadius(ring->Radius() * validClickRadiusScale_);
+        return;
+    }
+    // Squares of any two int sizes add up exactly in double (below 2^63).
+    const double squares = static_cast<double>(width_) * width_ + static_cast<double>(height_) * height_;
+    const float diagonal = static_cast<float>(std::sqrt(squares));
+    validClickRangeRadius_ = static_cast<float>(SaturatingToInt(diagonal * 0.5f));
+}
+
+std::shared_ptr<Texture> Marker::LoadFromFile() const {
+    const std::string& file = path_.value_or("");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) throw std::runtime_error("cannot open icon file:" + file);
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) throw std::runtime_error("cannot open icon file:" + file);
+    stream.seekg(0, std::ios::end);
+    const std::streamoff length = stream.tellg();
+    if (!stream || length < 0) throw std::runtime_error("cannot read icon file:" + file);
+    if (length > MAX_ICON_FILE_BYTES) throw std::runtime_error("icon file too large:" + file);
+    stream.seekg(0, std::ios::beg);
+    std::string bytes(static_cast<size_t>(length), '\0');
+    stream.read(bytes.data(), static_cast<std::streamsize>(length));
+    if (stream.gcount() != static_cast<std::streamsize>(length)) {
+        throw std::runtime_error("cannot read icon file:" + file);
+    }
+    if (iconCache) return iconCache->Decode(bytes, width_, height_);
+    auto decoded = std::make_shared<Texture>(width_, height_);
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    decoded->LoadImage(std::span<const uint8_t>(data, bytes.size()));
+    return decoded;
+}
+
+void Marker::RemapReferences(const CloneMap& map) {
+    map.Remap(mColorMarker);
+    map.Remap(ringTemplate);
+    map.Remap(infoWindowTemplate);
+    map.Remap(codeInfoWindow);
+}
+
+void Marker::OnCreated() {
+    Object().SetName("Marker");
+    CalcValidClickRangeRadius();
+}
+
+void Marker::OnUpdate() {
+    if (!needUpdate) return;
+    // A failed load throws before needUpdate is cleared, so the next frame
+    // tries again.
+    if (path_ && !useAssets) texture = LoadFromFile();
+    needUpdate = false;
+}
+
+void Marker::OnGui(GuiRecorder& gui) {
+    const Camera* camera = GetScene().MainCamera();
+    if (!camera) return;
+    const Vec3 point = camera->WorldToScreenPoint(GetTransform().Position());
+    inFront_ = point.z > 0 && point.IsFinite();
+    if (!inFront_) return;
+    screenPos_ = {point.x, point.y, 0};
+    if (!texture) return;
+    const auto width = static_cast<float>(width_);
+    const auto height = static_cast<float>(height_);
+    if (SceneObject* canvas = CanvasObject()) {
+        const Rect onScreen{point.x - width * 0.5f, point.y - height * 0.5f, width, height};
+        OverlayBatch::Of(*canvas).AddRect(OverlayBatch::Layer::Icons, texture, onScreen, Mat4::Identity(),
+                                          Color::White());
+        return;
+    }
+    gui.DrawTexture(point.x - width * 0.5f, gui.ScreenHeight() - point.y - height * 0.5f, width, height, texture);
+}
+
+SceneObject* Marker::CanvasObject() {
+    SceneObject* canvas = canvas_.Get();
+    if (canvas && !canvas->IsDestroyed()) return canvas;
+    canvas = GetScene().Find(CANVAS_NAME);
+    canvas_ = canvas ? canvas->SelfRef() : Ref<SceneObject>();
+    return canvas;
+}
+
+}  // namespace siteview
