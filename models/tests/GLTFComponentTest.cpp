@@ -125,7 +125,9 @@ TEST_F(GLTFComponentTest, AFailingUrlIsTriedElevenTimesTwoSecondsApart) {
               Lines('E'));
     ASSERT_EQ(11u, attemptTimes.size());
     for (size_t i = 1; i < attemptTimes.size(); ++i) {
-        EXPECT_NEAR(2.0, attemptTimes[i] - attemptTimes[i - 1], 0.1) << "between attempts " << i << " and " << i + 1;
+        const double gap = attemptTimes[i] - attemptTimes[i - 1];
+        EXPECT_GE(gap, 2.0 - 1e-6) << "between attempts " << i << " and " << i + 1;
+        EXPECT_LT(gap, 2.1) << "between attempts " << i << " and " << i + 1;
     }
 }
 

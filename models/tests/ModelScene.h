@@ -2,7 +2,8 @@
 // template with loadOnStart, the GtlfManagerAndroid facade on "GltfManager",
 // a recording host channel — plus a main camera at (0, 0, -10) looking along
 // +z over a 100 x 100 view, a dispatcher, and one ordered record of the host
-// calls and log lines. Frames advance a virtual clock by 1/60 s each.
+// calls and log lines. Frames advance a virtual clock by 1/60 s each, except
+// while the frames only wait for workers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -84,20 +85,14 @@ public:
     // Runs frames until no load is in flight and no routine waits, or fails
     // the test after ten seconds of real time.
     void Settle() {
-        const auto start = std::chrono::steady_clock::now();
         Frames();
-        while (manager->HasLoadsInProgress() || scene.Routines().WaitingCount() > 0) {
-            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) {
-                ADD_FAILURE() << "the loads did not settle";
-                return;
-            }
-            if (scene.Routines().AllWaitingOnWorkers()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            Frames();
-        }
+        RunUntil([this] { return !manager->HasLoadsInProgress() && scene.Routines().WaitingCount() == 0; });
     }
 
     // Runs frames until done() holds, or fails the test after ten seconds of
-    // real time.
+    // real time. While every routine waits on a worker, the frames sleep a
+    // little and leave the clock where it is, so that the engine time an
+    // import takes does not depend on the machine.
     template <class Condition>
     void RunUntil(Condition done) {
         const auto start = std::chrono::steady_clock::now();
@@ -106,8 +101,13 @@ public:
                 ADD_FAILURE() << "the condition did not come true";
                 return;
             }
-            if (scene.Routines().AllWaitingOnWorkers()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            Frames();
+            const RoutineScheduler& routines = scene.Routines();
+            if (routines.WaitingCount() > 0 && routines.AllWaitingOnWorkers()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                scene.RunFrame(FRAME);
+            } else {
+                Frames();
+            }
         }
     }
 
