@@ -119,7 +119,7 @@ bool CircleMarker::PlaceOnScreen() {
 void CircleMarker::OnGui(GuiRecorder&) {
     inFront_ = PlaceOnScreen();
     if (!inFront_) return;
-    if (OverlayBatch* batch = OverlayBatch::ForElement(Object())) {
+    if (OverlayBatch* batch = batchLink_.For(Object())) {
         batch->AddMesh(OverlayBatch::Layer::Rings, RingMesh(), LocalToScreenMatrix(Object()), color);
     }
 }

@@ -25,6 +25,7 @@
 #include "engine/scene/Cloneable.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Rect.h"
+#include "markers/OverlayBatch.h"
 
 namespace siteview {
 
@@ -88,6 +89,7 @@ private:
     std::shared_ptr<Mesh> ringMesh_ = std::make_shared<Mesh>();
     Shape builtShape_;
     bool built_ = false;
+    OverlayBatch::Link batchLink_;
 };
 
 }  // namespace siteview

@@ -127,13 +127,18 @@ void CodeInfoWindow::OnGui(GuiRecorder&) {
     anchorInFront_ = anchor.z > 0 && anchor.IsFinite();
     if (!anchorInFront_) return;
     SetScreenPositionOf(Object(), {anchor.x, anchor.y + scale * baseOffset, anchor.z});
-    OverlayBatch* batch = OverlayBatch::ForElement(Object());
+    OverlayBatch* batch = batchLink_.For(Object());
     if (!batch) return;
+    const Mat4 windowToScreen = LocalToScreenMatrix(Object());
     for (const Ref<Graphic>& ref : batched_) {
         const Graphic* graphic = ref.Get();
-        if (graphic && graphic->Object().ActiveInHierarchy()) {
-            batch->AddGraphic(*graphic, LocalToScreenMatrix(graphic->Object()));
-        }
+        if (!graphic || !graphic->Object().ActiveInHierarchy()) continue;
+        const SceneObject& element = graphic->Object();
+        // The template's graphics are on the window or on its children.
+        const Mat4 toScreen = &element == &Object()           ? windowToScreen
+                              : element.Parent() == &Object() ? windowToScreen * element.transform.LocalMatrix()
+                                                              : LocalToScreenMatrix(element);
+        batch->AddGraphic(*graphic, toScreen);
     }
 }
 

@@ -30,6 +30,7 @@
 #include "engine/math/Vec3.h"
 #include "engine/scene/Cloneable.h"
 #include "engine/scene/Ref.h"
+#include "markers/OverlayBatch.h"
 
 namespace siteview {
 
@@ -104,6 +105,7 @@ private:
     bool anchorInFront_ = true;
     // The images and texts of the window's hierarchy that the batch draws.
     std::vector<Ref<Graphic>> batched_;
+    OverlayBatch::Link batchLink_;
 };
 
 }  // namespace siteview

@@ -65,13 +65,17 @@ std::optional<GlyphAtlas::Glyph> GlyphAtlas::Rasterise(const Font& font, int fon
     const std::string padded = " " + EncodeUtf8(character) + " ";
     if (font.LineWidth(padded, fontSize, style) <= 0 || font.LineHeight(fontSize) <= 0) return std::nullopt;
     const std::shared_ptr<Texture> cell = font.RenderLine(padded, fontSize, style);
+    const std::vector<uint8_t>& source = cell->Pixels();
+    bool inked = false;
+    for (size_t alpha = 3; alpha < source.size() && !inked; alpha += 4) inked = source[alpha] != 0;
+    // A space, or a glyph without ink at this size: nothing to draw.
+    if (!inked) return std::nullopt;
     const int width = cell->Width();
     const int height = cell->Height();
     int x = 0;
     int y = 0;
     const size_t pageIndex = Place(width, height, x, y);
     Page& page = pages_[pageIndex];
-    const std::vector<uint8_t>& source = cell->Pixels();
     for (int row = 0; row < height; ++row) {
         const size_t from = static_cast<size_t>(row) * static_cast<size_t>(width) * 4;
         const size_t to = (static_cast<size_t>(y + row) * static_cast<size_t>(page.width) + static_cast<size_t>(x)) * 4;

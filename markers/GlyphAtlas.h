@@ -44,7 +44,8 @@ public:
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
     // The glyph of character at that size and style, rasterised on first use;
-    // null when it draws nothing (no glyph, no ink, a size out of range).
+    // null when it draws nothing (no glyph, no ink such as a space, a size
+    // out of range).
     const Glyph* Find(const std::shared_ptr<const Font>& font, int fontSize, FontStyle style, char32_t character);
 
     size_t PageCount() const { return pages_.size(); }

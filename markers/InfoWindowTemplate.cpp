@@ -10,14 +10,15 @@
 namespace siteview {
 namespace {
 
-Text& AddLine(Scene& scene, SceneObject& panel, const char* name, Vec2 pivot, Vec2 offset, Vec2 size, int fontSize,
-              Color color) {
+// A text line whose pivot stands at position in the panel's frame, where
+// (0, 0) is the middle of the panel's bottom edge.
+Text& AddLine(Scene& scene, SceneObject& panel, const char* name, Vec2 pivot, Vec2 position, Vec2 size,
+              int fontSize, Color color) {
     SceneObject& line = scene.CreateTemplate(name, &panel);
     UiRect& rect = line.AddComponent<UiRect>();
     rect.SetSize(size);
     rect.SetPivot(pivot);
-    rect.AnchorTo(pivot, offset);
-    line.transform.SetLocalPosition({offset.x, offset.y, 0});
+    line.transform.SetLocalPosition({position.x, position.y, 0});
     Text& text = line.AddComponent<Text>();
     text.SetFontSize(fontSize);
     text.SetAlignment(TextAlignment::MiddleCenter);
@@ -35,7 +36,10 @@ CodeInfoWindow& MakeInfoWindowTemplate(Scene& scene, const std::string& title) {
     panelRect.SetSize({CodeInfoWindow::MIN_WIDTH, CodeInfoWindow::NO_TITLE_HEIGHT});
     panel.AddComponent<Image>().color = Look::BACKGROUND;
 
-    Text& titleLine = AddLine(scene, panel, "CodeDesc", {0.5f, 1}, {0, -Look::TITLE_MARGIN},
+    // The title shows only in the titled layout, so its place is fixed by
+    // that layout's height; the content line stands on the bottom edge.
+    Text& titleLine = AddLine(scene, panel, "CodeDesc", {0.5f, 1},
+                              {0, CodeInfoWindow::WITH_TITLE_HEIGHT - Look::TITLE_MARGIN},
                               {CodeInfoWindow::MIN_WIDTH - 2 * CodeInfoWindow::PADDING, Look::TITLE_HEIGHT},
                               Look::TITLE_FONT_SIZE, Look::TITLE_COLOR);
     titleLine.SetText(title);

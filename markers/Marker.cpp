@@ -24,6 +24,7 @@
 #include "markers/CircleMarker.h"
 #include "markers/CodeInfoWindow.h"
 #include "markers/IconCache.h"
+#include "markers/MarkerPickTable.h"
 #include "markers/OverlayBatch.h"
 
 namespace siteview {
@@ -44,6 +45,24 @@ Marker::Marker(const Marker& other)
       ringTemplate(other.ringTemplate),
       infoWindowTemplate(other.infoWindowTemplate),
       useAssets(other.useAssets) {}
+
+Marker::~Marker() {
+    if (pickTable_) pickTable_->Remove(pickIndex_);
+}
+
+void Marker::JoinPickTable(std::shared_ptr<MarkerPickTable> table) {
+    if (pickTable_) pickTable_->Remove(pickIndex_);
+    pickTable_ = std::move(table);
+    if (pickTable_) pickIndex_ = pickTable_->Add(*this);
+}
+
+void Marker::UpdatePickEntry() {
+    if (!pickTable_) return;
+    MarkerPickTable::Entry& entry = pickTable_->At(pickIndex_);
+    entry.screenPos = screenPos_;
+    entry.radius = validClickRangeRadius_;
+    entry.inFront = inFront_;
+}
 
 void Marker::SetID(const std::string& id) {
     if (id_ != NO_ID) {
@@ -147,12 +166,13 @@ bool Marker::IsPickable() const { return inFront_ && Object().ActiveInHierarchy(
 void Marker::CalcValidClickRangeRadius() {
     if (const CircleMarker* ring = mColorMarker.Get()) {
         validClickRangeRadius_ = FiniteRadius(ring->Radius() * validClickRadiusScale_);
-        return;
+    } else {
+        // Squares of any two int sizes add up exactly in double (below 2^63).
+        const double squares = static_cast<double>(width_) * width_ + static_cast<double>(height_) * height_;
+        const float diagonal = static_cast<float>(std::sqrt(squares));
+        validClickRangeRadius_ = static_cast<float>(SaturatingToInt(diagonal * 0.5f));
     }
-    // Squares of any two int sizes add up exactly in double (below 2^63).
-    const double squares = static_cast<double>(width_) * width_ + static_cast<double>(height_) * height_;
-    const float diagonal = static_cast<float>(std::sqrt(squares));
-    validClickRangeRadius_ = static_cast<float>(SaturatingToInt(diagonal * 0.5f));
+    UpdatePickEntry();
 }
 
 std::shared_ptr<Texture> Marker::LoadFromFile() const {
@@ -203,9 +223,9 @@ void Marker::OnGui(GuiRecorder& gui) {
     if (!camera) return;
     const Vec3 point = camera->WorldToScreenPoint(GetTransform().Position());
     inFront_ = point.z > 0 && point.IsFinite();
-    if (!inFront_) return;
-    screenPos_ = {point.x, point.y, 0};
-    if (!texture) return;
+    if (inFront_) screenPos_ = {point.x, point.y, 0};
+    UpdatePickEntry();
+    if (!inFront_ || !texture) return;
     const auto width = static_cast<float>(width_);
     const auto height = static_cast<float>(height_);
     if (SceneObject* canvas = CanvasObject()) {

@@ -37,6 +37,7 @@ class CircleMarker;
 class CloneMap;
 class CodeInfoWindow;
 class IconCache;
+class MarkerPickTable;
 class SceneObject;
 class Texture;
 
@@ -65,6 +66,8 @@ public:
     // A copy takes only the scene's choices (the templates and useAssets);
     // everything else starts from its defaults.
     Marker(const Marker& other);
+    // Leaves the pick table, if it joined one.
+    ~Marker() override;
 
     const std::string& ID() const { return id_; }
     // Stored only while the id is still NO_ID; otherwise logs
@@ -117,6 +120,9 @@ public:
     // std::runtime_error with the reason when the file cannot be read.
     std::shared_ptr<Texture> LoadFromFile() const;
 
+    // Enters the registry's pick table and keeps its entry current from now on.
+    void JoinPickTable(std::shared_ptr<MarkerPickTable> table);
+
     void RemapReferences(const CloneMap& map) override;
 
 protected:
@@ -125,8 +131,11 @@ protected:
     void OnGui(GuiRecorder& gui) override;
 
 private:
+    friend class MarkerPickTable;
+
     // The overlay root, looked up by name until it is found.
     SceneObject* CanvasObject();
+    void UpdatePickEntry();
 
     std::optional<std::string> path_;
     Vec3 screenPos_;
@@ -138,6 +147,8 @@ private:
     Vec3 realPos_;
     bool inFront_ = true;
     Ref<SceneObject> canvas_;
+    std::shared_ptr<MarkerPickTable> pickTable_;
+    size_t pickIndex_ = 0;
 };
 
 }  // namespace siteview

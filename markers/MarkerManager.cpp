@@ -9,6 +9,7 @@
 #include "engine/scene/SceneObject.h"
 #include "markers/IconCache.h"
 #include "markers/Marker.h"
+#include "markers/MarkerPickTable.h"
 
 namespace siteview {
 namespace {
@@ -18,10 +19,14 @@ void LogMissing(const std::string& id) { Log::Info("didn't find marker:" + id); 
 
 }  // namespace
 
-MarkerManager::MarkerManager() : iconCache_(std::make_shared<IconCache>()) {}
+MarkerManager::MarkerManager()
+    : iconCache_(std::make_shared<IconCache>()), pickTable_(std::make_shared<MarkerPickTable>()) {}
 
 MarkerManager::MarkerManager(const MarkerManager& other)
-    : Cloneable(other), markerTemplate(other.markerTemplate), iconCache_(std::make_shared<IconCache>()) {}
+    : Cloneable(other),
+      markerTemplate(other.markerTemplate),
+      iconCache_(std::make_shared<IconCache>()),
+      pickTable_(std::make_shared<MarkerPickTable>()) {}
 
 void MarkerManager::OnCreated() {
     Object().SetName("MarkerManager");
@@ -41,6 +46,7 @@ Marker* MarkerManager::CreateMarker(const std::string& id) {
         return nullptr;
     }
     marker->iconCache = iconCache_;
+    marker->JoinPickTable(pickTable_);
     marker->SetID(id);
     copy.SetParent(&Object(), true);
     markerTable[id] = MakeRef(*marker);
@@ -166,14 +172,15 @@ bool MarkerManager::ConsumeClick(const Vec3& screenPosition) {
 }
 
 Marker* MarkerManager::CalcMarkerForClick(const Vec3& screenPosition) const {
+    // Every marker of the table has one entry, kept current by the marker, so
+    // the scan reads one compact array; only a marker inside its circle is
+    // asked whether it is shown.
     float bestDistance = FLT_MAX;
     Marker* chosen = nullptr;
-    for (const auto& [id, ref] : markerTable) {
-        Marker* marker = ref.Get();
-        if (!marker) continue;
-        const float distance = Vec3::Distance(screenPosition, marker->ScreenPos());
-        if (distance < bestDistance && distance <= marker->ValidClickRangeRadius() && marker->IsPickable()) {
-            chosen = marker;
+    for (const MarkerPickTable::Entry& entry : pickTable_->Entries()) {
+        const float distance = Vec3::Distance(screenPosition, entry.screenPos);
+        if (distance < bestDistance && distance <= entry.radius && entry.inFront && entry.marker->IsPickable()) {
+            chosen = entry.marker;
             bestDistance = distance;
         }
     }

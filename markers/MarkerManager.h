@@ -5,9 +5,9 @@
 // nearest pickable marker whose pick circle holds the tap and reports it to
 // its click listener.
 //
-// The registry owns the table and the icon cache its markers share; the
-// markers themselves, their rings and info windows are scene objects (see
-// Marker). Removing a marker destroys its ring and its info window with it.
+// The registry owns the table, the pick table and the icon cache its markers
+// share; the markers themselves, their rings and info windows are scene
+// objects (see Marker). Removing a marker destroys its ring and its info window with it.
 // All operations, log lines (information level, plain concatenation) and the
 // click test run on the main thread. The host commands are added by
 // MarkerManagerAndroid.
@@ -28,6 +28,7 @@ namespace siteview {
 class CloneMap;
 class IconCache;
 class Marker;
+class MarkerPickTable;
 
 class MarkerManager : public Cloneable<MarkerManager, IInteraction> {
 public:
@@ -67,7 +68,8 @@ public:
     virtual void AfterParentInit() {}
 
     // The nearest marker whose pick circle holds the point (the edge counts)
-    // and that is pickable; ties go to the one visited first.
+    // and that is pickable; ties go to the one visited first, in the order of
+    // the registry's pick table.
     Marker* CalcMarkerForClick(const Vec3& screenPosition) const;
 
     const std::shared_ptr<IconCache>& Icons() const { return iconCache_; }
@@ -84,6 +86,7 @@ private:
     void Destroy(Marker& marker);
 
     std::shared_ptr<IconCache> iconCache_;
+    std::shared_ptr<MarkerPickTable> pickTable_;
 };
 
 }  // namespace siteview

@@ -17,7 +17,7 @@ class Scene;
 
 struct RingLook {
     static constexpr float RADIUS = 16;
-    static constexpr int SLICE_COUNT = 48;
+    static constexpr int SLICE_COUNT = 32;
     static constexpr float INNER_RATIO = 0.33f;
     static constexpr Color OUTER_COLOR{0.11f, 0.42f, 0.95f, 1};
     static constexpr Color INNER_COLOR{1, 1, 1, 1};

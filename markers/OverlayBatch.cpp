@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "engine/graphics/Mesh.h"
@@ -20,31 +21,43 @@
 
 namespace siteview {
 
-// One merged draw being built: its texture and its mesh's arrays.
+// One merged draw being built: its texture and its arrays.
 struct OverlayBatch::Merged {
     std::shared_ptr<const Texture> texture;
-    std::vector<Vec3> vertices;
-    std::vector<Vec2> uv;
-    std::vector<Color> colors;
-    std::vector<uint32_t> triangles;
+    OverlayBatchLayer::Content content;
 
     // Room for count more vertices without passing the index range.
-    bool HasRoom(size_t count) const { return count <= std::numeric_limits<uint32_t>::max() - vertices.size(); }
+    bool HasRoom(size_t count) const {
+        return count <= std::numeric_limits<uint32_t>::max() - content.vertices.size();
+    }
 
     void AddQuad(const Vec3 (&corners)[4], const Vec2 (&uvs)[4], Color color) {
         if (!HasRoom(4)) return;
-        const auto base = static_cast<uint32_t>(vertices.size());
+        const auto base = static_cast<uint32_t>(content.vertices.size());
         for (int i = 0; i < 4; ++i) {
-            vertices.push_back({corners[i].x, corners[i].y, 0});
-            uv.push_back(uvs[i]);
-            colors.push_back(color);
+            content.vertices.push_back({corners[i].x, corners[i].y, 0});
+            content.uv.push_back(uvs[i]);
+            content.colors.push_back(color);
         }
         // Clockwise on the screen, as the overlay's own quads.
-        triangles.insert(triangles.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+        content.triangles.insert(content.triangles.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
     }
 };
 
 namespace {
+
+// The x and y rows of an overlay element's matrix (the overlay draws in the
+// plane), applied without a call per point.
+struct PlaneMap {
+    float xx, xy, xz, x0, yx, yy, yz, y0;
+
+    explicit PlaneMap(const Mat4& m)
+        : xx(m.m[0]), xy(m.m[4]), xz(m.m[8]), x0(m.m[12]), yx(m.m[1]), yy(m.m[5]), yz(m.m[9]), y0(m.m[13]) {}
+
+    Vec3 operator()(const Vec3& p) const {
+        return {xx * p.x + xy * p.y + xz * p.z + x0, yx * p.x + yy * p.y + yz * p.z + y0, 0};
+    }
+};
 
 Color Tinted(const Color& color, const Color& tint) {
     return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
@@ -71,6 +84,15 @@ OverlayBatch& OverlayBatch::Of(SceneObject& canvasObject) {
 OverlayBatch* OverlayBatch::ForElement(const SceneObject& element) {
     Canvas* canvas = NearestCanvas(element);
     return canvas ? &Of(canvas->Object()) : nullptr;
+}
+
+OverlayBatch* OverlayBatch::Link::For(const SceneObject& element) {
+    OverlayBatch* batch = batch_.Get();
+    if (batch && element.Parent() == parent_) return batch;
+    parent_ = element.Parent();
+    batch = ForElement(element);
+    batch_ = batch ? MakeRef(*batch) : Ref<OverlayBatch>();
+    return batch;
 }
 
 bool OverlayBatch::CanBatch(const Graphic& graphic) {
@@ -142,6 +164,12 @@ bool OverlayBatch::AddGraphic(const Graphic& graphic, const Mat4& toScreen) {
 
 void OverlayBatch::OnCreated() { LayerAt(0); }
 
+void OverlayBatch::Invalidate() {
+    for (std::vector<Piece>& pieces : previous_) pieces.clear();
+    // An empty frame would still equal an empty previous one.
+    forceBuild_ = true;
+}
+
 void OverlayBatch::Prepare() {
     const uint64_t frame = Object().GetScene().FrameCount();
     if (prepared_ && preparedFrame_ == frame) return;
@@ -152,29 +180,26 @@ void OverlayBatch::Prepare() {
         for (std::vector<Piece>& pieces : current_) pieces.clear();
         currentFrame_ = frame;
     }
-    if (current_ == previous_) {
+    if (current_ == previous_ && !forceBuild_) {
         for (std::vector<Piece>& pieces : current_) pieces.clear();
         return;
     }
+    forceBuild_ = false;
+    ++buildCount_;
     std::vector<Merged> merged;
     Build(merged);
     atlas_.Upload();
-    ++buildCount_;
+    DropUnusedRuns(current_[static_cast<size_t>(Layer::Texts)].size());
     drawCount_ = 0;
     size_t index = 0;
     for (Merged& draw : merged) {
-        if (draw.triangles.empty()) continue;
-        Mesh mesh;
-        mesh.SetVertices(std::move(draw.vertices));
-        mesh.SetUv(std::move(draw.uv));
-        mesh.SetColors(std::move(draw.colors));
-        mesh.SetTriangles(std::move(draw.triangles));
-        LayerAt(index++).SetContent(draw.texture, std::move(mesh));
+        if (draw.content.triangles.empty()) continue;
+        LayerAt(index++).SetContent(draw.texture, std::move(draw.content));
         ++drawCount_;
     }
     for (; index < layers_.size(); ++index) {
         OverlayBatchLayer* layer = layers_[index].Get();
-        if (layer && layer->HasTriangles()) layer->SetContent(nullptr, Mesh());
+        if (layer && layer->HasTriangles()) layer->SetContent(nullptr, {});
     }
     std::swap(previous_, current_);
     for (std::vector<Piece>& pieces : current_) pieces.clear();
@@ -187,10 +212,9 @@ void OverlayBatch::Build(std::vector<Merged>& merged) {
             switch (piece.kind) {
                 case Kind::Rect: {
                     const Rect& r = piece.rect;
-                    const Vec3 corners[4] = {piece.toScreen.MultiplyPoint3x4({r.x, r.y, 0}),
-                                             piece.toScreen.MultiplyPoint3x4({r.XMax(), r.y, 0}),
-                                             piece.toScreen.MultiplyPoint3x4({r.XMax(), r.YMax(), 0}),
-                                             piece.toScreen.MultiplyPoint3x4({r.x, r.YMax(), 0})};
+                    const PlaneMap map(piece.toScreen);
+                    const Vec3 corners[4] = {map({r.x, r.y, 0}), map({r.XMax(), r.y, 0}),
+                                             map({r.XMax(), r.YMax(), 0}), map({r.x, r.YMax(), 0})};
                     const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
                     MergedFor(merged, layerStart, piece.texture, 4).AddQuad(corners, uvs, piece.tint);
                     break;
@@ -198,16 +222,23 @@ void OverlayBatch::Build(std::vector<Merged>& merged) {
                 case Kind::Mesh: {
                     const Mesh& mesh = *piece.mesh;
                     const size_t count = mesh.Vertices().size();
-                    Merged& draw = MergedFor(merged, layerStart, piece.texture, count);
-                    if (!draw.HasRoom(count)) break;
+                    OverlayBatchLayer::Content& draw = MergedFor(merged, layerStart, piece.texture, count).content;
+                    if (count > std::numeric_limits<uint32_t>::max() - draw.vertices.size()) break;
                     const auto base = static_cast<uint32_t>(draw.vertices.size());
-                    const bool hasUv = mesh.Uv().size() == count;
-                    const bool hasColors = mesh.Colors().size() == count;
-                    for (size_t i = 0; i < count; ++i) {
-                        const Vec3 onScreen = piece.toScreen.MultiplyPoint3x4(mesh.Vertices()[i]);
-                        draw.vertices.push_back({onScreen.x, onScreen.y, 0});
-                        draw.uv.push_back(hasUv ? mesh.Uv()[i] : Vec2{});
-                        draw.colors.push_back(Tinted(hasColors ? mesh.Colors()[i] : Color::White(), piece.tint));
+                    const PlaneMap map(piece.toScreen);
+                    for (const Vec3& vertex : mesh.Vertices()) draw.vertices.push_back(map(vertex));
+                    if (mesh.Uv().size() == count) {
+                        draw.uv.insert(draw.uv.end(), mesh.Uv().begin(), mesh.Uv().end());
+                    } else {
+                        draw.uv.resize(draw.uv.size() + count);
+                    }
+                    if (mesh.Colors().size() == count && piece.tint == Color::White()) {
+                        draw.colors.insert(draw.colors.end(), mesh.Colors().begin(), mesh.Colors().end());
+                    } else {
+                        for (size_t i = 0; i < count; ++i) {
+                            draw.colors.push_back(
+                                Tinted(mesh.Colors().size() == count ? mesh.Colors()[i] : Color::White(), piece.tint));
+                        }
                     }
                     for (const uint32_t index : mesh.Triangles()) draw.triangles.push_back(base + index);
                     break;
@@ -220,34 +251,60 @@ void OverlayBatch::Build(std::vector<Merged>& merged) {
     }
 }
 
-void OverlayBatch::AppendText(const Piece& piece, std::vector<Merged>& merged, size_t layerStart) {
-    const Font& font = *piece.font;
-    const int lineWidth = font.LineWidth(piece.text, piece.fontSize, piece.style);
-    const int lineHeight = font.LineHeight(piece.fontSize);
-    if (lineWidth <= 0 || lineHeight <= 0) return;
-    // The element's rendered line is cut at the texture size limit.
-    const int drawnWidth = std::min(lineWidth, Texture::MAX_TEXTURE_SIZE);
-    const Vec2 corner = AlignedCorner(piece.rect, static_cast<float>(drawnWidth), static_cast<float>(lineHeight),
-                                      piece.alignment);
-    int64_t pen = 0;
-    for (const char32_t character : DecodeUtf8(piece.text)) {
-        if (pen >= drawnWidth) break;
-        const int advance = font.GlyphAdvance(character, piece.fontSize, piece.style);
-        if (const GlyphAtlas::Glyph* glyph = atlas_.Find(piece.font, piece.fontSize, piece.style, character)) {
-            const float left = corner.x + static_cast<float>(pen + glyph->left);
-            const float right = left + static_cast<float>(glyph->width);
-            const float bottom = corner.y;
-            const float top = bottom + static_cast<float>(glyph->height);
-            const Vec3 corners[4] = {piece.toScreen.MultiplyPoint3x4({left, bottom, 0}),
-                                     piece.toScreen.MultiplyPoint3x4({right, bottom, 0}),
-                                     piece.toScreen.MultiplyPoint3x4({right, top, 0}),
-                                     piece.toScreen.MultiplyPoint3x4({left, top, 0})};
-            const Vec2 uvs[4] = {{glyph->u0, glyph->v0}, {glyph->u1, glyph->v0}, {glyph->u1, glyph->v1},
-                                 {glyph->u0, glyph->v1}};
-            MergedFor(merged, layerStart, atlas_.PageTexture(static_cast<size_t>(glyph->page)), 4)
-                .AddQuad(corners, uvs, piece.tint);
+size_t OverlayBatch::RunKeyHash::operator()(const RunKey& key) const {
+    size_t hash = std::hash<const Font*>{}(key.font.get());
+    hash = hash * 31 + std::hash<int>{}(key.fontSize);
+    hash = hash * 31 + std::hash<int>{}(static_cast<int>(key.style));
+    return hash * 31 + std::hash<std::string>{}(key.text);
+}
+
+const OverlayBatch::TextRun& OverlayBatch::RunOf(const Piece& piece) {
+    RunKey key{piece.font, piece.fontSize, piece.style, piece.text};
+    auto found = runs_.find(key);
+    if (found == runs_.end()) {
+        const Font& font = *piece.font;
+        TextRun run;
+        run.lineHeight = font.LineHeight(piece.fontSize);
+        // The element's rendered line is cut at the texture size limit.
+        run.drawnWidth = std::min(font.LineWidth(piece.text, piece.fontSize, piece.style), Texture::MAX_TEXTURE_SIZE);
+        int64_t pen = 0;
+        for (const char32_t character : DecodeUtf8(piece.text)) {
+            if (pen >= run.drawnWidth) break;
+            if (const GlyphAtlas::Glyph* glyph = atlas_.Find(piece.font, piece.fontSize, piece.style, character)) {
+                run.glyphs.push_back({glyph, static_cast<int>(pen)});
+            }
+            pen += font.GlyphAdvance(character, piece.fontSize, piece.style);
         }
-        pen += advance;
+        found = runs_.emplace(std::move(key), std::move(run)).first;
+    }
+    found->second.lastBuild = buildCount_;
+    return found->second;
+}
+
+void OverlayBatch::DropUnusedRuns(size_t used) {
+    // Runs are kept while texts come back with the same words; a cache much
+    // larger than what is drawn is trimmed to what the last build used.
+    if (runs_.size() <= 2 * used + RUN_CACHE_SLACK) return;
+    std::erase_if(runs_, [this](const auto& entry) { return entry.second.lastBuild != buildCount_; });
+}
+
+void OverlayBatch::AppendText(const Piece& piece, std::vector<Merged>& merged, size_t layerStart) {
+    const TextRun& run = RunOf(piece);
+    if (run.drawnWidth <= 0 || run.lineHeight <= 0) return;
+    const Vec2 corner = AlignedCorner(piece.rect, static_cast<float>(run.drawnWidth),
+                                      static_cast<float>(run.lineHeight), piece.alignment);
+    const PlaneMap map(piece.toScreen);
+    for (const auto& [glyph, pen] : run.glyphs) {
+        const float left = corner.x + static_cast<float>(pen + glyph->left);
+        const float right = left + static_cast<float>(glyph->width);
+        const float bottom = corner.y;
+        const float top = bottom + static_cast<float>(glyph->height);
+        const Vec3 corners[4] = {map({left, bottom, 0}), map({right, bottom, 0}), map({right, top, 0}),
+                                 map({left, top, 0})};
+        const Vec2 uvs[4] = {{glyph->u0, glyph->v0}, {glyph->u1, glyph->v0}, {glyph->u1, glyph->v1},
+                             {glyph->u0, glyph->v1}};
+        MergedFor(merged, layerStart, atlas_.PageTexture(static_cast<size_t>(glyph->page)), 4)
+            .AddQuad(corners, uvs, piece.tint);
     }
 }
 

@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -60,6 +62,18 @@ public:
     static OverlayBatch& Of(SceneObject& canvasObject);
     // The batch of the element's nearest Canvas, or null outside any Canvas.
     static OverlayBatch* ForElement(const SceneObject& element);
+    // An element's remembered batch: looked up again only when the element's
+    // parent changed or the batch is gone, which saves a walk up the
+    // hierarchy per element per frame.
+    class Link {
+    public:
+        OverlayBatch* For(const SceneObject& element);
+
+    private:
+        Ref<OverlayBatch> batch_;
+        const SceneObject* parent_ = nullptr;
+    };
+
     // Whether AddGraphic takes this graphic (images and texts).
     static bool CanBatch(const Graphic& graphic);
 
@@ -79,6 +93,9 @@ public:
     // Merges the frame's pieces into the layers; runs once per frame, from
     // the first layer's layout.
     void Prepare();
+
+    // Makes the next Prepare rebuild every layer.
+    void Invalidate();
 
     // Draws the last Prepare gave the layers (merged meshes with triangles).
     size_t DrawCount() const { return drawCount_; }
@@ -107,11 +124,31 @@ private:
     };
     struct Merged;
     using Pieces = std::array<std::vector<Piece>, LAYER_COUNT>;
+    // A text line laid out once: its glyphs with their pen positions.
+    struct RunKey {
+        std::shared_ptr<const Font> font;
+        int fontSize;
+        FontStyle style;
+        std::string text;
+        bool operator==(const RunKey&) const = default;
+    };
+    struct RunKeyHash {
+        size_t operator()(const RunKey& key) const;
+    };
+    struct TextRun {
+        int drawnWidth = 0;
+        int lineHeight = 0;
+        std::vector<std::pair<const GlyphAtlas::Glyph*, int>> glyphs;
+        uint64_t lastBuild = 0;
+    };
+    static constexpr size_t RUN_CACHE_SLACK = 256;
 
     // Starts a new frame's pieces when the last ones were never laid out.
     std::vector<Piece>& PiecesOf(Layer layer);
     void Build(std::vector<Merged>& merged);
     void AppendText(const Piece& piece, std::vector<Merged>& merged, size_t layerStart);
+    const TextRun& RunOf(const Piece& piece);
+    void DropUnusedRuns(size_t used);
     // The merged draw of this texture among merged[layerStart...] with room
     // for vertexCount more vertices, added when there is none.
     static Merged& MergedFor(std::vector<Merged>& merged, size_t layerStart,
@@ -124,8 +161,10 @@ private:
     uint64_t currentFrame_ = 0;
     uint64_t preparedFrame_ = 0;
     bool prepared_ = false;
+    bool forceBuild_ = false;
     std::vector<Ref<OverlayBatchLayer>> layers_;
     GlyphAtlas atlas_;
+    std::unordered_map<RunKey, TextRun, RunKeyHash> runs_;
     size_t drawCount_ = 0;
     uint64_t buildCount_ = 0;
 };

@@ -1,17 +1,32 @@
-// OverlayBatchLayer: handing the merged mesh to the overlay layout.
+// OverlayBatchLayer: handing the merged arrays to the overlay layout.
 #include "markers/OverlayBatchLayer.h"
 
 #include "markers/OverlayBatch.h"
 
 namespace siteview {
 
-void OverlayBatchLayer::SetContent(std::shared_ptr<const Texture> texture, Mesh mesh) {
+void OverlayBatchLayer::SetContent(std::shared_ptr<const Texture> texture, Content content) {
     texture_ = std::move(texture);
-    content_ = std::move(mesh);
+    hasTriangles_ = !content.triangles.empty();
+    content_ = std::move(content);
+    fresh_ = true;
     SetVerticesDirty();
 }
 
-void OverlayBatchLayer::PopulateMesh(Mesh& mesh) { mesh = content_; }
+void OverlayBatchLayer::PopulateMesh(Mesh& mesh) {
+    if (!fresh_) {
+        // The layout wants the mesh again (its rectangle changed) and the
+        // arrays are gone: the batch rebuilds them for the next frame.
+        if (OverlayBatch* owner = batch.Get()) owner->Invalidate();
+        return;
+    }
+    fresh_ = false;
+    mesh.SetVertices(std::move(content_.vertices));
+    mesh.SetUv(std::move(content_.uv));
+    mesh.SetColors(std::move(content_.colors));
+    mesh.SetTriangles(std::move(content_.triangles));
+    content_ = {};
+}
 
 void OverlayBatchLayer::PrepareLayout() {
     if (OverlayBatch* owner = batch.Get()) owner->Prepare();

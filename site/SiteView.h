@@ -46,7 +46,7 @@ public:
     // Runs one frame at the clock's time; `delta` as Scene::RunFrame.
     void RunFrame(std::optional<double> delta = std::nullopt);
 
-    // Whether anything is still queued or waiting in an async routine.
+    // Whether anything is still queued, loading, or waiting in an async routine.
     bool HasPendingWork() const;
 
     Scene& GetScene() { return scene_; }

@@ -208,7 +208,8 @@ TEST_F(GltfManagerAppearanceTest, TheColliderBoxReplacesACornerOnlyWhenItIsFarth
     EXPECT_EQ((std::vector<std::string>{"I:ReturnGltfColliderBoxPosAndroid:0#0#5^1#1#6",
                                         "call:ReturnGltfColliderBoxPosAndroid:0#0#5^1#1#6"}),
               world.record.Take());
-    model.Children().at(0)->SetActive(false);
+    // A hidden model's colliders are not active in the hierarchy.
+    world.Send("SetShowAndroid", "pair^false");
     world.Send("GetGltfColliderBoxAndroid", "pair");
     world.Send("GetGltfColliderBoxAndroid", "nobody");
     world.Send("GetGltfColliderBoxAndroid", "pair^x");

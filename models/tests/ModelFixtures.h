@@ -107,7 +107,8 @@ inline std::string Base64(const std::vector<uint8_t>& bytes) {
     return text;
 }
 
-// The binary buffer and the JSON of a box model; bufferUri is empty for a .glb.
+// The JSON of a box model, filling buffer with its binary data; with dataUri
+// the buffer is embedded in the JSON, otherwise (for a .glb) it has no uri.
 inline std::string BoxModelJson(const BoxModel& model, std::vector<uint8_t>& buffer, bool dataUri) {
     std::string bufferViews;
     std::string accessors;
@@ -147,7 +148,8 @@ inline std::string BoxModelJson(const BoxModel& model, std::vector<uint8_t>& buf
                 }
                 const float e1[3] = {corners[1][0] - corners[0][0], corners[1][1] - corners[0][1], corners[1][2] - corners[0][2]};
                 const float e2[3] = {corners[2][0] - corners[0][0], corners[2][1] - corners[0][1], corners[2][2] - corners[0][2]};
-                const float facing = (e1[(axis + 1) % 3] * e2[(axis + 2) % 3] - e1[(axis + 2) % 3] * e2[(axis + 1) % 3]) * sign;
+                // The cross product's component along the face's normal.
+                const float facing = (e1[u] * e2[v] - e1[v] * e2[u]) * sign;
                 const int order[4] = {0, facing >= 0 ? 1 : 3, 2, facing >= 0 ? 3 : 1};
                 for (const int c : order) {
                     for (const float value : corners[c]) AppendFloat(buffer, value);

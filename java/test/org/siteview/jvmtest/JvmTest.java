@@ -5,6 +5,8 @@ import java.io.File;
 import java.io.IOException;
 import java.io.InputStream;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
@@ -48,6 +50,7 @@ public final class JvmTest {
         failures += run("commands from Java and from the script runner give the same events",
                 JvmTest::sameEventsAsTheScriptRunner);
         failures += run("the siteview library logs to stderr", JvmTest::productionLibraryLogsToStderr);
+        failures += run("a load-end after a model load", JvmTest::loadEndAfterAModelLoad);
         if (failures > 0) {
             System.err.println("jvm test: " + failures + " case(s) failed");
             System.exit(1);
@@ -380,6 +383,37 @@ public final class JvmTest {
         }
         expect(List.of("I ShowAxis,error parameter", "I 3号楼 🏢", "W no receiver for message:Nobody.Nothing"),
                 logLines, "log lines on the child JVM's stderr");
+    }
+
+    // A model loaded from a local file (an absolute path, as a device host
+    // gives it): a batch start, the model's load end and the batch finish.
+    private static void loadEndAfterAModelLoad() throws IOException, InterruptedException {
+        Path model = Files.createTempFile("siteview-jvm-model-", ".gltf");
+        try {
+            Files.writeString(model, "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,"
+                    + "\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"name\":\"Empty\"}]}");
+            try (SiteView view = new SiteView(640, 480)) {
+                view.runFrame(false);
+                HostCalls.take();
+                log();
+                view.sendMessage("GltfManager", "LoadFileAndroid", "楼 1^" + model);
+                String finish = HostCalls.line("GltfPlugin", "ReturnOnGltfAllLoadFinish");
+                List<String> calls = new ArrayList<>(HostCalls.take());
+                long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(30);
+                while (!calls.contains(finish) && System.nanoTime() < deadline) {
+                    Thread.sleep(1);
+                    view.runFrame(false);
+                    calls.addAll(HostCalls.take());
+                }
+                expect(List.of(HostCalls.line("GltfPlugin", "ReturnOnGltfLoadStart"),
+                        HostCalls.line("GltfPlugin", "ReturnOnGltfLoadEnd", "楼 1"), finish), calls,
+                        "host calls of a model load");
+                expect(List.of("I:start load gltf,id:楼 1,fromNet:False,url:" + model, "I:on load finish:楼 1"), log(),
+                        "log of a model load");
+            }
+        } finally {
+            Files.deleteIfExists(model);
+        }
     }
 
     private static String readAll(InputStream stream) throws IOException {

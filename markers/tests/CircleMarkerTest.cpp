@@ -1,0 +1,149 @@
+// CircleMarker: the ring mesh, its size, its place on the screen and its
+// draw through the overlay batch.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/graphics/Mesh.h"
+#include "engine/ui/OverlaySpace.h"
+#include "engine/ui/UiRect.h"
+#include "markers/CircleMarker.h"
+#include "markers/tests/MarkerFixture.h"
+
+namespace siteview {
+namespace {
+
+using testing::MarkerFixture;
+
+struct RingFixture : MarkerFixture {
+    CircleMarker& ringTemplate = MakeRingTemplate(scene);
+
+    CircleMarker& NewRing() {
+        return *scene.Instantiate(ringTemplate.Object(), canvas).GetComponent<CircleMarker>();
+    }
+};
+
+void ExpectAt(const Vec3& point, float x, float y, float z = 0) {
+    EXPECT_NEAR(point.x, x, 1e-4) << "y " << point.y;
+    EXPECT_NEAR(point.y, y, 1e-4) << "x " << point.x;
+    EXPECT_EQ(point.z, z);
+}
+
+TEST(CircleMarker, FourSlicesMakeADiscAndARingWithAHardEdge) {
+    RingFixture f;
+    CircleMarker& ring = f.NewRing();
+    ring.sliceCount = 4;
+    ring.innerRatio = 0.5f;
+    ring.innerColor = Color::White();
+    ring.outerColor = Color::Blue();
+    ring.SetRadius(10);
+    const Mesh& mesh = *ring.RingMesh();
+
+    ASSERT_EQ(mesh.Vertices().size(), 13u);
+    ASSERT_EQ(mesh.TriangleCount(), 12u);
+    ExpectAt(mesh.Vertices()[0], 0, 0);
+    const float outer[4][2] = {{10, 0}, {0, 10}, {-10, 0}, {0, -10}};
+    for (int i = 0; i < 4; ++i) {
+        ExpectAt(mesh.Vertices()[1 + 3 * i], outer[i][0] / 2, outer[i][1] / 2);
+        ExpectAt(mesh.Vertices()[2 + 3 * i], outer[i][0] / 2, outer[i][1] / 2);
+        ExpectAt(mesh.Vertices()[3 + 3 * i], outer[i][0], outer[i][1]);
+        EXPECT_EQ(mesh.Colors()[1 + 3 * i], Color::White());
+        EXPECT_EQ(mesh.Colors()[2 + 3 * i], Color::Blue());
+        EXPECT_EQ(mesh.Colors()[3 + 3 * i], Color::Blue());
+    }
+    EXPECT_EQ(mesh.Colors()[0], Color::White());
+    const std::vector<uint32_t>& triangles = mesh.Triangles();
+    EXPECT_EQ(std::vector<uint32_t>(triangles.begin(), triangles.begin() + 9),
+              (std::vector<uint32_t>{0, 4, 1, 2, 5, 6, 2, 6, 3}));
+    EXPECT_EQ(std::vector<uint32_t>(triangles.end() - 9, triangles.end()),
+              (std::vector<uint32_t>{0, 1, 10, 11, 2, 3, 11, 3, 12}));
+    EXPECT_EQ(mesh.Uv(), std::vector<Vec2>(13));
+}
+
+TEST(CircleMarker, SliceCountsOfNoneOrTooManyStayBounded) {
+    struct Case {
+        int sliceCount;
+        size_t vertices;
+    };
+    const Case cases[] = {{0, 1}, {-7, 1}, {1, 4}, {2000000000, 1 + 3 * CircleMarker::MAX_SLICE_COUNT}};
+    RingFixture f;
+    CircleMarker& ring = f.NewRing();
+    ring.SetRadius(10);
+    for (const Case& c : cases) {
+        ring.sliceCount = c.sliceCount;
+        const Mesh& mesh = *ring.RingMesh();
+        EXPECT_EQ(mesh.Vertices().size(), c.vertices) << c.sliceCount;
+        EXPECT_EQ(mesh.TriangleCount(), c.vertices / 3 * 3) << c.sliceCount;
+    }
+}
+
+TEST(CircleMarker, TheRatioDecidesHowMuchOfTheDiscIsInner) {
+    RingFixture f;
+    CircleMarker& ring = f.NewRing();
+    ring.sliceCount = 8;
+    ring.SetRadius(10);
+    ring.innerRatio = 1;
+    const Mesh full = *ring.RingMesh();
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(full.Vertices()[2 + 3 * i], full.Vertices()[3 + 3 * i]);
+    ring.innerRatio = 0;
+    const Mesh none = *ring.RingMesh();
+    for (int i = 0; i < 8; ++i) ExpectAt(none.Vertices()[1 + 3 * i], 0, 0);
+}
+
+TEST(CircleMarker, TheOuterRadiusIsHalfTheSmallerSideAndColoursAre8Bit) {
+    RingFixture f;
+    CircleMarker& ring = f.NewRing();
+    ring.sliceCount = 4;
+    ring.innerColor = {0.5f, 0.2f, 1.7f, -1};
+    ring.Object().GetComponent<UiRect>()->SetSize({40, 20});
+    const Mesh& mesh = *ring.RingMesh();
+    ExpectAt(mesh.Vertices()[3], 10, 0);
+    EXPECT_EQ(mesh.Colors()[0], Color(128 / 255.0f, 51 / 255.0f, 1, 0));
+
+    ring.SetRadius(7);
+    EXPECT_EQ(ring.Radius(), 7);
+    EXPECT_EQ(ring.Object().GetComponent<UiRect>()->Size(), Vec2(14, 14));
+}
+
+TEST(CircleMarker, TheMeshIsRebuiltOnlyWhenWhatItShowsChanged) {
+    RingFixture f;
+    CircleMarker& ring = f.NewRing();
+    const auto first = ring.RingMesh();
+    f.Frames(2);
+    EXPECT_EQ(ring.RingMesh(), first);
+    ring.outerColor = Color::Red();
+    EXPECT_NE(ring.RingMesh(), first);
+}
+
+TEST(CircleMarker, FollowsItsWorldPointAndHidesWhileItIsBehindTheCamera) {
+    RingFixture f;
+    CircleMarker& ring = f.NewRing();
+    ring.SetRealPos({1, 2, 10});
+    const Vec3 placed = ScreenPositionOf(ring.Object());
+    ExpectAt(placed, 110, 120, 10);  // at once, before any frame, the depth as z
+    f.Frames();
+    EXPECT_EQ(f.LastList().overlay.size(), 1u);
+
+    ring.SetRealPos({1, 2, -10});
+    f.Frames();
+    EXPECT_FALSE(ring.IsInFront());
+    EXPECT_EQ(ScreenPositionOf(ring.Object()), placed);
+    EXPECT_TRUE(f.LastList().overlay.empty());
+
+    f.camera->GetTransform().SetEulerAngles({0, 180, 0});
+    f.Frames();
+    EXPECT_TRUE(ring.IsInFront());
+    EXPECT_EQ(f.LastList().overlay.size(), 1u);
+}
+
+TEST(CircleMarker, ManyRingsAreOneDraw) {
+    RingFixture f;
+    for (int i = 0; i < 50; ++i) f.NewRing().SetRealPos({static_cast<float>(i % 10) - 5, 0, 20});
+    f.Frames();
+    ASSERT_EQ(f.LastList().overlay.size(), 1u);
+    EXPECT_EQ(f.LastList().overlay[0].mesh->TriangleCount(), 50u * 3 * RingLook::SLICE_COUNT);
+}
+
+}  // namespace
+}  // namespace siteview
