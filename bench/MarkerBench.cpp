@@ -98,8 +98,8 @@ void AddMarkers(MarkerScene& s, int count) {
 
 void ReportDraws(benchmark::State& state, const MarkerScene& s) {
     const auto count = static_cast<double>(state.range(0));
-    state.counters["per_marker"] = benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate |
-                                                                 benchmark::Counter::kInvert);
+    state.counters["per_marker"] =
+        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["overlay_draws"] = static_cast<double>(s.List().overlay.size());
     state.counters["gui_draws"] = static_cast<double>(s.List().gui.size());
 }
@@ -131,9 +131,9 @@ void BM_MarkerPick(benchmark::State& state) {
     const Vec3 onSome = s.markers->GetMarker("m0")->ScreenPos();
     for (auto _ : state) benchmark::DoNotOptimize(s.markers->ConsumeClick(onSome));
     if (s.picks == 0) state.SkipWithError("no marker was picked");
-    state.counters["per_marker"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                      benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+    state.counters["per_marker"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The peer: as many overlay images as markers, each moved every frame and

@@ -69,7 +69,8 @@ void CircleMarker::PopulateMesh(Mesh& mesh) {
             const float angle = step * static_cast<float>(i);
             const Vec2 onInner = CalcV(inner, angle);
             const Vec2 onOuter = CalcV(outer, angle);
-            vertices.insert(vertices.end(), {{onInner.x, onInner.y, 0}, {onInner.x, onInner.y, 0}, {onOuter.x, onOuter.y, 0}});
+            vertices.insert(vertices.end(),
+                            {{onInner.x, onInner.y, 0}, {onInner.x, onInner.y, 0}, {onOuter.x, onOuter.y, 0}});
             colors.insert(colors.end(), {innerVertex, outerVertex, outerVertex});
         }
         // Slice j - 1 joined to slice j; the last slice joins slice 0.

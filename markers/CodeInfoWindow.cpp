@@ -56,15 +56,10 @@ int CodeInfoWindow::CalculateLengthOfText(const Text& text) {
     if (!font) return 0;
     const std::u16string units = Utf8ToUtf16(text.GetText());
     font->RequestCharacters(std::u16string_view(units), text.FontSize(), text.Style());
-    // Each advance is at most a few times the font size, itself at most
-    // Font::MAX_FONT_SIZE, so only a text of millions of characters could
-    // reach the int limit; the sum saturates there.
+    // Summed in 64 bits, which no string can overflow, and saturated to int.
     int64_t length = 0;
-    for (const char16_t unit : units) {
-        length += font->GlyphAdvance(unit, text.FontSize(), FontStyle::Normal);
-        length = std::min<int64_t>(length, INT32_MAX);
-    }
-    return static_cast<int>(length);
+    for (const char16_t unit : units) length += font->GlyphAdvance(unit, text.FontSize(), FontStyle::Normal);
+    return static_cast<int>(std::clamp<int64_t>(length, INT32_MIN, INT32_MAX));
 }
 
 void CodeInfoWindow::UpdateSize() {
@@ -78,15 +73,15 @@ void CodeInfoWindow::UpdateSize() {
     }
     const Text* line = content.Get();
     const int length = line ? CalculateLengthOfText(*line) : 0;
-    // length is below INT32_MAX - WIDTH_MARGIN in any real text; the sum is
-    // taken in 64 bits all the same.
+    // In 64 bits: a saturated length plus the margin still fits.
     const int64_t width = std::max<int64_t>(int64_t{length} + WIDTH_MARGIN, MIN_WIDTH);
     const bool titled = type == TYPE_WITH_TITLE;
     if (Text* title = codeDesc.Get()) title->Object().SetActive(titled);
     const int height = titled ? WITH_TITLE_HEIGHT : NO_TITLE_HEIGHT;
     if (UiRect* window = rT.Get()) window->SetSize({static_cast<float>(width), static_cast<float>(height)});
     if (UiRect* lineRect = contentRt.Get()) {
-        lineRect->SetSize({static_cast<float>(int64_t{length} + CONTENT_PADDING_OFFSET), static_cast<float>(CONTENT_HEIGHT)});
+        lineRect->SetSize(
+            {static_cast<float>(int64_t{length} + CONTENT_PADDING_OFFSET), static_cast<float>(CONTENT_HEIGHT)});
     }
 }
 

@@ -12,8 +12,8 @@ namespace {
 
 // A text line whose pivot stands at position in the panel's frame, where
 // (0, 0) is the middle of the panel's bottom edge.
-Text& AddLine(Scene& scene, SceneObject& panel, const char* name, Vec2 pivot, Vec2 position, Vec2 size,
-              int fontSize, Color color) {
+Text& AddLine(Scene& scene, SceneObject& panel, const char* name, Vec2 pivot, Vec2 position, Vec2 size, int fontSize,
+              Color color) {
     SceneObject& line = scene.CreateTemplate(name, &panel);
     UiRect& rect = line.AddComponent<UiRect>();
     rect.SetSize(size);
@@ -38,10 +38,10 @@ CodeInfoWindow& MakeInfoWindowTemplate(Scene& scene, const std::string& title) {
 
     // The title shows only in the titled layout, so its place is fixed by
     // that layout's height; the content line stands on the bottom edge.
-    Text& titleLine = AddLine(scene, panel, "CodeDesc", {0.5f, 1},
-                              {0, CodeInfoWindow::WITH_TITLE_HEIGHT - Look::TITLE_MARGIN},
-                              {CodeInfoWindow::MIN_WIDTH - 2 * CodeInfoWindow::PADDING, Look::TITLE_HEIGHT},
-                              Look::TITLE_FONT_SIZE, Look::TITLE_COLOR);
+    Text& titleLine =
+        AddLine(scene, panel, "CodeDesc", {0.5f, 1}, {0, CodeInfoWindow::WITH_TITLE_HEIGHT - Look::TITLE_MARGIN},
+                {CodeInfoWindow::MIN_WIDTH - 2 * CodeInfoWindow::PADDING, Look::TITLE_HEIGHT}, Look::TITLE_FONT_SIZE,
+                Look::TITLE_COLOR);
     titleLine.SetText(title);
     Text& contentLine = AddLine(scene, panel, "Content", {0.5f, 0}, {0, Look::CONTENT_MARGIN},
                                 {CodeInfoWindow::CONTENT_PADDING_OFFSET, CodeInfoWindow::CONTENT_HEIGHT},

@@ -120,14 +120,13 @@ void MarkerManagerAndroid::ShowInfoWindowAndroid(const std::string& payload) {
 void MarkerManagerAndroid::RemoveInfoWindowAndroid(const std::string& payload) { RemoveInfoWindow(payload); }
 
 void MarkerManagerAndroid::SetMarkerInfoWindowOffsetAndroid(const std::string& payload) {
-    const auto fields =
-        Fields(payload, 2, "SetMarkerInfoWindowOffsetAndroid,should be \"id-offset\"", LogLevel::Error);
+    const auto fields = Fields(payload, 2, "SetMarkerInfoWindowOffsetAndroid,should be \"id-offset\"", LogLevel::Error);
     if (fields) SetMarkerInfoWindowOffset((*fields)[0], Util::ParseFloat((*fields)[1]));
 }
 
 void MarkerManagerAndroid::SetMarkerInfoWindowBaseDistanceAndroid(const std::string& payload) {
-    const auto fields = Fields(payload, 2, "SetMarkerInfoWindowBaseDistanceAndroid,should be \"id-baseDistance\"",
-                               LogLevel::Error);
+    const auto fields =
+        Fields(payload, 2, "SetMarkerInfoWindowBaseDistanceAndroid,should be \"id-baseDistance\"", LogLevel::Error);
     if (fields) SetMarkerCodeInfoWindowBaseDistance((*fields)[0], Util::ParseFloat((*fields)[1]));
 }
 

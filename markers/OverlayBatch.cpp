@@ -27,9 +27,7 @@ struct OverlayBatch::Merged {
     OverlayBatchLayer::Content content;
 
     // Room for count more vertices without passing the index range.
-    bool HasRoom(size_t count) const {
-        return count <= std::numeric_limits<uint32_t>::max() - content.vertices.size();
-    }
+    bool HasRoom(size_t count) const { return count <= std::numeric_limits<uint32_t>::max() - content.vertices.size(); }
 
     void AddQuad(const Vec3 (&corners)[4], const Vec2 (&uvs)[4], Color color) {
         if (!HasRoom(4)) return;
@@ -120,8 +118,8 @@ void OverlayBatch::AddMesh(Layer layer, std::shared_ptr<const Mesh> mesh, const 
     PiecesOf(layer).push_back(std::move(piece));
 }
 
-void OverlayBatch::AddRect(Layer layer, std::shared_ptr<const Texture> texture, const Rect& rect,
-                           const Mat4& toScreen, Color tint) {
+void OverlayBatch::AddRect(Layer layer, std::shared_ptr<const Texture> texture, const Rect& rect, const Mat4& toScreen,
+                           Color tint) {
     if (!(rect.width > 0) || !(rect.height > 0) || !std::isfinite(rect.XMax()) || !std::isfinite(rect.YMax())) {
         return;
     }
@@ -213,8 +211,8 @@ void OverlayBatch::Build(std::vector<Merged>& merged) {
                 case Kind::Rect: {
                     const Rect& r = piece.rect;
                     const PlaneMap map(piece.toScreen);
-                    const Vec3 corners[4] = {map({r.x, r.y, 0}), map({r.XMax(), r.y, 0}),
-                                             map({r.XMax(), r.YMax(), 0}), map({r.x, r.YMax(), 0})};
+                    const Vec3 corners[4] = {map({r.x, r.y, 0}), map({r.XMax(), r.y, 0}), map({r.XMax(), r.YMax(), 0}),
+                                             map({r.x, r.YMax(), 0})};
                     const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
                     MergedFor(merged, layerStart, piece.texture, 4).AddQuad(corners, uvs, piece.tint);
                     break;
@@ -301,8 +299,8 @@ void OverlayBatch::AppendText(const Piece& piece, std::vector<Merged>& merged, s
         const float top = bottom + static_cast<float>(glyph->height);
         const Vec3 corners[4] = {map({left, bottom, 0}), map({right, bottom, 0}), map({right, top, 0}),
                                  map({left, top, 0})};
-        const Vec2 uvs[4] = {{glyph->u0, glyph->v0}, {glyph->u1, glyph->v0}, {glyph->u1, glyph->v1},
-                             {glyph->u0, glyph->v1}};
+        const Vec2 uvs[4] = {
+            {glyph->u0, glyph->v0}, {glyph->u1, glyph->v0}, {glyph->u1, glyph->v1}, {glyph->u0, glyph->v1}};
         MergedFor(merged, layerStart, atlas_.PageTexture(static_cast<size_t>(glyph->page)), 4)
             .AddQuad(corners, uvs, piece.tint);
     }

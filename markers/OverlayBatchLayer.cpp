@@ -1,6 +1,7 @@
 // OverlayBatchLayer: handing the merged arrays to the overlay layout.
 #include "markers/OverlayBatchLayer.h"
 
+#include "engine/scene/CloneMap.h"
 #include "markers/OverlayBatch.h"
 
 namespace siteview {
@@ -27,6 +28,8 @@ void OverlayBatchLayer::PopulateMesh(Mesh& mesh) {
     mesh.SetTriangles(std::move(content_.triangles));
     content_ = {};
 }
+
+void OverlayBatchLayer::RemapReferences(const CloneMap& map) { map.Remap(batch); }
 
 void OverlayBatchLayer::PrepareLayout() {
     if (OverlayBatch* owner = batch.Get()) owner->Prepare();

@@ -19,6 +19,7 @@
 
 namespace siteview {
 
+class CloneMap;
 class OverlayBatch;
 
 class OverlayBatchLayer : public Cloneable<OverlayBatchLayer, Graphic> {
@@ -43,6 +44,7 @@ public:
     bool HasTriangles() const { return hasTriangles_; }
 
     std::shared_ptr<const Texture> MainTexture() const override { return texture_; }
+    void RemapReferences(const CloneMap& map) override;
     // Moves the content into the mesh: the layout keeps its own copy in
     // screen space, so the layer need not.
     void PopulateMesh(Mesh& mesh) override;

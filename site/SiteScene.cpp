@@ -37,8 +37,9 @@ SiteScene::SiteScene(Scene& scene, const SiteSettings& settings) {
     AddCamera(scene);
     AddOverlayRoot(scene);
     AddAnchors(scene, settings);
-    AddMarkers(scene, settings);
+    // The grid registry first: its readiness notice precedes the markers'.
     AddGrids(scene, settings);
+    AddMarkers(scene, settings);
     AddPolygons(scene);
     AddModels(scene, settings);
 

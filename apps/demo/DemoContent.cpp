@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/demo/DemoMarkers.h"
 #include "engine/camera/Camera.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MeshRenderer.h"
@@ -136,6 +137,8 @@ void AddDemoContent(SiteView& view) {
         material.color = cube.color;
         SetRenderMode(material, cube.mode);
     }
+
+    AddDemoMarkers(view);
 
     SceneObject* canvas = view.Site().Canvas();
     if (canvas == nullptr || camera == nullptr) return;

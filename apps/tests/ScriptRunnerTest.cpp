@@ -20,6 +20,11 @@
 namespace siteview {
 namespace {
 
+// What the site scene tells the host on its first frame.
+const std::string FIRST_FRAME_NOTICES =
+    "call\tcom.corvellan.scenebridge.GridPlugin\tReturnOnGridManagerPerpared\n"
+    "call\tcom.corvellan.scenebridge.MarkerPlugin\tReturnOnMarkerManagerPerpared\n";
+
 struct FrameRecord {
     double time = 0;
     double delta = 0;
@@ -71,7 +76,7 @@ TEST(ScriptRunner, FrameNEndsAtNSixtiethsAndLastsOneSixtieth) {
     }
     EXPECT_EQ(f.runner.FrameCount(), 6u);
     EXPECT_EQ(f.GetScene().FrameCount(), 6u);
-    EXPECT_EQ(f.out.str(), "");
+    EXPECT_EQ(f.out.str(), FIRST_FRAME_NOTICES);
 }
 
 TEST(ScriptRunner, MessagesSizeAndReportsRunNoFrame) {
@@ -162,7 +167,7 @@ TEST(ScriptRunner, IdleRunsOneFrameWhenNothingIsPending) {
     RunnerFixture f;
     ASSERT_EQ(f.Run("idle\n"), ScriptRunner::SUCCESS);
     EXPECT_EQ(f.runner.FrameCount(), 1u);
-    EXPECT_EQ(f.out.str(), "");
+    EXPECT_EQ(f.out.str(), FIRST_FRAME_NOTICES);
 }
 
 TEST(ScriptRunner, IdleRunsFramesUntilTheRoutinesAreDone) {
@@ -173,7 +178,7 @@ TEST(ScriptRunner, IdleRunsFramesUntilTheRoutinesAreDone) {
     // Due in the frame whose time reaches 0.5 s: frame 30.
     EXPECT_EQ(f.runner.FrameCount(), 30u);
     EXPECT_FALSE(f.runner.View().HasPendingWork());
-    EXPECT_EQ(f.out.str(), "");
+    EXPECT_EQ(f.out.str(), FIRST_FRAME_NOTICES);
 }
 
 TEST(ScriptRunner, IdleGivesUpAfterItsRealTimeAndSleepsWhileOnlyWorkersAreBusy) {
@@ -181,7 +186,7 @@ TEST(ScriptRunner, IdleGivesUpAfterItsRealTimeAndSleepsWhileOnlyWorkersAreBusy) 
     std::promise<int> never;
     f.GetScene().Routines().Start(WaitsOnWorker(never.get_future()));
     ASSERT_EQ(f.Run("idle 0.05\ncamera\n"), ScriptRunner::SUCCESS);
-    EXPECT_EQ(f.out.str(), "script\tidle timed out\ncamera\t0#50#-50\t30#0#0\n");
+    EXPECT_EQ(f.out.str(), FIRST_FRAME_NOTICES + "script\tidle timed out\ncamera\t0#50#-50\t30#0#0\n");
     // At least 1 ms between frames: at most 50 frames after the first.
     EXPECT_LE(f.runner.FrameCount(), 51u);
     EXPECT_GE(f.runner.FrameCount(), 2u);
@@ -192,7 +197,7 @@ TEST(ScriptRunner, StopsAtTheFirstMalformedLineKeepingWhatWasPrinted) {
     RunnerFixture f;
     const int status = f.Run("# setup\n\nsend Nobody Hello x\nframe\nframe -1\nsend Nobody Again y\nframe\n");
     EXPECT_EQ(status, ScriptRunner::MALFORMED);
-    EXPECT_EQ(f.out.str(), "log\tW\tno receiver for message:Nobody.Hello\n");
+    EXPECT_EQ(f.out.str(), "log\tW\tno receiver for message:Nobody.Hello\n" + FIRST_FRAME_NOTICES);
     EXPECT_EQ(f.errors.str(), "script\terror\tline 5: frame count must be a whole number from 0 to 2^53: \"-1\"\n");
     EXPECT_EQ(f.runner.FrameCount(), 1u);
 }

@@ -19,9 +19,7 @@ using testing::MarkerFixture;
 struct RingFixture : MarkerFixture {
     CircleMarker& ringTemplate = MakeRingTemplate(scene);
 
-    CircleMarker& NewRing() {
-        return *scene.Instantiate(ringTemplate.Object(), canvas).GetComponent<CircleMarker>();
-    }
+    CircleMarker& NewRing() { return *scene.Instantiate(ringTemplate.Object(), canvas).GetComponent<CircleMarker>(); }
 };
 
 void ExpectAt(const Vec3& point, float x, float y, float z = 0) {

@@ -106,9 +106,10 @@ struct ScaleCase {
 
 TEST(CodeInfoWindow, TheScaleFollowsTheDistanceWithinItsLimits) {
     const ScaleCase cases[] = {
-        {100, false, 1},      {50, false, 1},    {150, false, 100.0f / 150}, {200, false, 0.5f},
-        {1000, false, 0.5f},  {50, true, 2},     {0, false, 1},              {0, true, 1},
-        {1e-30f, true, 1e32f}, {INFINITY, false, 0.5f},
+        {100, false, 1},         {50, false, 1},      {150, false, 100.0f / 150},
+        {200, false, 0.5f},      {1000, false, 0.5f}, {50, true, 2},
+        {0, false, 1},           {0, true, 1},        {1e-30f, true, 1e32f},
+        {INFINITY, false, 0.5f},
     };
     for (const ScaleCase& c : cases) {
         WindowFixture f;

@@ -155,8 +155,8 @@ TEST(MarkerManager, AbsentIdsAreLoggedForRemoveRecolourAndRescaleOnly) {
     EXPECT_FALSE(f.markers->ContainsMarker("x"));
     EXPECT_FALSE(f.markers->IsShow("x"));
     EXPECT_EQ(f.markers->GetMarker("x"), nullptr);
-    EXPECT_EQ(f.TakeLog(), (std::vector<std::string>{"I:didn't find marker:x", "I:didn't find marker:x",
-                                                     "I:didn't find marker:x"}));
+    EXPECT_EQ(f.TakeLog(),
+              (std::vector<std::string>{"I:didn't find marker:x", "I:didn't find marker:x", "I:didn't find marker:x"}));
 }
 
 TEST(MarkerManager, RemovingMarkersDestroysTheirRingsAndInfoWindows) {

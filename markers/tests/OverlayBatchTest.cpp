@@ -84,6 +84,7 @@ TEST(OverlayBatch, TheDrawCountDoesNotFollowTheNumberOfPieces) {
         }
         f.Frames(2);
         EXPECT_EQ(f.LastList().overlay.size(), 4u) << count << ": rings, icons, panels, texts";
+        EXPECT_EQ(f.canvas->GetComponent<OverlayBatch>()->DrawCount(), 4u);
         EXPECT_TRUE(f.LastList().gui.empty());
     }
 }
@@ -123,6 +124,12 @@ TEST(OverlayBatch, GlyphsAreRasterisedOnceAndSpillToANewPageWhenOneIsFull) {
     const Mesh& quads = *f.LastList().overlay[0].mesh;
     ASSERT_EQ(quads.Uv().size(), 16u);
     EXPECT_EQ(quads.Uv()[0], quads.Uv()[12]) << "the same cell for every A";
+
+    // Two-, three- and four-byte characters each get a cell of their own.
+    AddBatchedLine(f, "\u00e9\u20ac\U0001F600");
+    f.Frames();
+    ASSERT_EQ(f.LastList().overlay.size(), 1u);
+    EXPECT_EQ(f.LastList().overlay[0].mesh->TriangleCount(), 2u * 7);
 
     // Cells of a few hundred pixels: a page holds only some of them.
     AddBatchedLine(f, "ABCDEFGHIJKLMNOP", 300);

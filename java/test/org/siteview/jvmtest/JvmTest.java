@@ -77,8 +77,8 @@ public final class JvmTest {
             for (int frame = 0; frame < 3; ++frame) {
                 view.runFrame(false);
             }
-            expect(List.of(HostCalls.line("MarkerPlugin", "ReturnOnMarkerManagerPerpared"),
-                            HostCalls.line("GridPlugin", "ReturnOnGridManagerPerpared")),
+            expect(List.of(HostCalls.line("GridPlugin", "ReturnOnGridManagerPerpared"),
+                            HostCalls.line("MarkerPlugin", "ReturnOnMarkerManagerPerpared")),
                     HostCalls.take(), "host calls of the first frames");
             expect(List.of(), log(), "log of the first frames");
 
@@ -235,8 +235,8 @@ public final class JvmTest {
         String rotationCall = HostCalls.line("CameraPlugin", "ReturnOnCameraRotationAndroid") + "\t";
         try (SiteView view = new SiteView(1280, 720)) {
             view.runFrame(false);
-            expect(List.of(HostCalls.line("MarkerPlugin", "ReturnOnMarkerManagerPerpared"),
-                            HostCalls.line("GridPlugin", "ReturnOnGridManagerPerpared")),
+            expect(List.of(HostCalls.line("GridPlugin", "ReturnOnGridManagerPerpared"),
+                            HostCalls.line("MarkerPlugin", "ReturnOnMarkerManagerPerpared")),
                     HostCalls.take(), "host calls of the first frame");
             view.sendMessage("CameraController", "SetBuildTypeAndroid", "1");
             expect(List.of("I:SetBuildType:TYPE_ANDROID"), log(), "log of SetBuildTypeAndroid");
