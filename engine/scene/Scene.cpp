@@ -30,10 +30,9 @@ void Guarded(Step&& step) {
 
 // One draw per material of every enabled renderer on a live active object
 // whose mesh has at least one triangle.
-void RecordMeshes(const std::vector<Component*>& components, FrameDrawList& list) {
-    for (Component* component : components) {
-        auto* renderer = dynamic_cast<MeshRenderer*>(component);
-        if (!renderer || !renderer->enabled || !renderer->IsActiveAndAlive()) continue;
+void RecordMeshes(const std::vector<MeshRenderer*>& renderers, FrameDrawList& list) {
+    for (MeshRenderer* renderer : renderers) {
+        if (!renderer->enabled || !renderer->IsActiveAndAlive()) continue;
         std::shared_ptr<const Mesh> mesh = renderer->DrawnMesh();
         if (!mesh || mesh->TriangleCount() == 0) continue;
         const Mat4 model = renderer->GetTransform().LocalToWorldMatrix();
@@ -128,6 +127,7 @@ void Scene::SetScreenSize(int width, int height) {
 void Scene::Register(Component& component) {
     components_.push_back(&component);
     if (auto* camera = dynamic_cast<Camera*>(&component)) cameras_.push_back(camera);
+    if (auto* renderer = dynamic_cast<MeshRenderer*>(&component)) renderers_.push_back(renderer);
 }
 
 void Scene::RunCreated(Component& component) {
@@ -197,7 +197,7 @@ void Scene::Render() {
     for (const Camera* camera : order) {
         FrameDrawList list = camera->DescribeView();
         list.fromMainCamera = camera == mainCamera;
-        RecordMeshes(components_, list);
+        RecordMeshes(renderers_, list);
         LineRecorder lines(list);
         ForEachActive([&](Component& c) { c.OnAfterRender(*camera, lines); });
         lastFrame_.push_back(std::move(list));
@@ -216,6 +216,7 @@ void Scene::DestructionPoint() {
     destroyPending_ = false;
     std::erase_if(components_, [](const Component* c) { return c->owner_->destroyed_; });
     std::erase_if(cameras_, [](const Camera* c) { return c->Object().IsDestroyed(); });
+    std::erase_if(renderers_, [](const MeshRenderer* r) { return r->Object().IsDestroyed(); });
     auto free = [](std::vector<std::shared_ptr<SceneObject>>& objects) {
         for (const auto& object : objects) {
             SceneObject* parent = object->parent_;

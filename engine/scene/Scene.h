@@ -35,6 +35,7 @@
 namespace siteview {
 
 class Camera;
+class MeshRenderer;
 
 class Scene {
 public:
@@ -119,6 +120,7 @@ private:
     std::vector<std::shared_ptr<SceneObject>> templates_;
     std::vector<Component*> components_;  // live components, in creation order
     std::vector<Camera*> cameras_;        // live cameras, in creation order
+    std::vector<MeshRenderer*> renderers_;  // live mesh renderers, in creation order
     bool destroyPending_ = false;
 
     std::function<void()> messagePump_;

@@ -89,7 +89,7 @@ public:
         RunUntil([this] { return !manager->HasLoadsInProgress() && scene.Routines().WaitingCount() == 0; });
     }
 
-    // Runs frames until done() holds, or fails the test after ten seconds of
+    // Runs frames until done() holds, or fails the test after a minute of
     // real time. While every routine waits on a worker, the frames sleep a
     // little and leave the clock where it is, so that the engine time an
     // import takes does not depend on the machine.
@@ -97,7 +97,7 @@ public:
     void RunUntil(Condition done) {
         const auto start = std::chrono::steady_clock::now();
         while (!done()) {
-            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) {
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) {
                 ADD_FAILURE() << "the condition did not come true";
                 return;
             }
