@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bridge/Config.h"
+#include "bridge/PayloadFields.h"
 #include "bridge/PayloadError.h"
 #include "bridge/Util.h"
 #include "engine/log/Log.h"
@@ -36,18 +37,6 @@ bool ParseLenientBool(const std::string& payload) {
     throw PayloadError("not a boolean:" + payload);
 }
 
-// The payload's "^"-separated fields when there are exactly `count`;
-// otherwise logs the usage message and gives no value.
-std::optional<std::vector<std::string>> SplitFields(const std::string& payload, size_t count,
-                                                    const std::string& usage) {
-    std::vector<std::string> fields = Help::Util::Split(payload, Help::Config::ParamSeparatorSplit);
-    if (fields.size() != count) {
-        Log::Info(usage);
-        return std::nullopt;
-    }
-    return fields;
-}
-
 }  // namespace
 
 void CameraControllerAndroid::SetBuildTypeAndroid(const std::string& payload) {
@@ -59,7 +48,7 @@ void CameraControllerAndroid::ResetNorthAndrod(const std::string&) { ResetNorth(
 
 void CameraControllerAndroid::LookAtSphereAndroid(const std::string& payload) {
     const std::string usage = "LookAtSphereAndroid,must be centerVector3-radius-padding";
-    const auto fields = SplitFields(payload, 3, usage);
+    const auto fields = Help::PayloadFields(payload, 3, usage);
     if (!fields) return;
     const std::optional<Vec3> center = Help::Util::StringToVector3((*fields)[0], usage);
     if (!center) return;
@@ -73,7 +62,7 @@ void CameraControllerAndroid::SetCompassEnableAndroid(const std::string& payload
 }
 
 void CameraControllerAndroid::SetHeadingRangeAndroid(const std::string& payload) {
-    const auto fields = SplitFields(payload, 2, "SetHeadingRange,must be min-max,both are float");
+    const auto fields = Help::PayloadFields(payload, 2, "SetHeadingRange,must be min-max,both are float");
     if (!fields) return;
     headingMin = Help::Util::ParseFloat((*fields)[0]);
     headingMax = Help::Util::ParseFloat((*fields)[1]);
@@ -119,7 +108,7 @@ void CameraControllerAndroid::SetRotateSpeedAndroid(const std::string& payload) 
 }
 
 void CameraControllerAndroid::SetZoomRangeAndroid(const std::string& payload) {
-    const auto fields = SplitFields(payload, 2, "SetZoomRangeAndroid,min[1,100]-max[100,10000]");
+    const auto fields = Help::PayloadFields(payload, 2, "SetZoomRangeAndroid,min[1,100]-max[100,10000]");
     if (!fields) return;
     zoomMin = Help::Util::ParseFloat((*fields)[0]);
     zoomMax = Help::Util::ParseFloat((*fields)[1]);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bridge/Config.h"
+#include "bridge/PayloadFields.h"
 #include "bridge/HostChannel.h"
 #include "bridge/PayloadError.h"
 #include "bridge/Util.h"
@@ -48,18 +49,6 @@ int64_t ReadTimeStamp(std::string_view field) {
     return value;
 }
 
-// The payload's fields, or no value after logging usage at `level` when
-// there are not exactly `count` of them.
-std::optional<std::vector<std::string>> Fields(const std::string& payload, size_t count, LogLevel level,
-                                               const char* usage) {
-    std::vector<std::string> fields = Util::Split(payload, Help::Config::ParamSeparatorSplit);
-    if (fields.size() != count) {
-        Log::Write(level, usage);
-        return std::nullopt;
-    }
-    return fields;
-}
-
 }  // namespace
 
 void GridManagerAndroid::AfterParentInit() {
@@ -80,7 +69,7 @@ void GridManagerAndroid::OnAndroidGridClick(const std::shared_ptr<GridInfo>& gri
 
 void GridManagerAndroid::DrawSingleGridAndroid(const std::string& payload) {
     static constexpr const char* USAGE = "DrawGridAndroid,error paramter,must be \"timeStamp-x#y#z-r#g#b#a\"";
-    const auto fields = Fields(payload, 3, LogLevel::Info, USAGE);
+    const auto fields = Help::PayloadFields(payload, 3, USAGE, LogLevel::Info);
     if (!fields) return;
     const int64_t timeStamp = ReadTimeStamp((*fields)[0]);
     // Both are examined, so a payload wrong in both logs two complaints.
@@ -98,7 +87,7 @@ void GridManagerAndroid::RemoveAllSingleGridAndroid(const std::string&) { Remove
 
 void GridManagerAndroid::ShowSingleGridAndroid(const std::string& payload) {
     static constexpr const char* USAGE = "ShowSingleGridAndroid,must be \"id-true or false\"";
-    const auto fields = Fields(payload, 2, LogLevel::Info, USAGE);
+    const auto fields = Help::PayloadFields(payload, 2, USAGE, LogLevel::Info);
     if (!fields) return;
     if (const std::optional<bool> show = Util::StringToBool((*fields)[1], USAGE)) ShowSingleGrid((*fields)[0], *show);
 }
@@ -136,7 +125,7 @@ void GridManagerAndroid::SetOriginPosAndroid(const std::string& payload) {
 
 void GridManagerAndroid::ShowInfoWindowAndroid(const std::string& payload) {
     static constexpr const char* USAGE = "ShowInfoWindowAndroid,should be \"id-content-subContent-show\"";
-    const auto fields = Fields(payload, 4, LogLevel::Error, USAGE);
+    const auto fields = Help::PayloadFields(payload, 4, USAGE, LogLevel::Error);
     if (!fields) return;
     if (const std::optional<bool> show = Util::StringToBool((*fields)[3], USAGE)) {
         ShowSingleGridInfoWindow((*fields)[0], (*fields)[1], (*fields)[2], *show);
@@ -147,14 +136,13 @@ void GridManagerAndroid::RemoveInfoWindowAndroid(const std::string& payload) { R
 
 void GridManagerAndroid::SetSingleGridInfoWindowOffsetAndroid(const std::string& payload) {
     const auto fields =
-        Fields(payload, 2, LogLevel::Error, "SetSingleGridInfoWindowOffsetAndroid,should be \"id-offset\"");
+        Help::PayloadFields(payload, 2, "SetSingleGridInfoWindowOffsetAndroid,should be \"id-offset\"", LogLevel::Error);
     if (!fields) return;
     SetSingleGridInfoWindowOffset((*fields)[0], Util::ParseFloat((*fields)[1]));
 }
 
 void GridManagerAndroid::SetSingleGridInfoWindowBaseDistanceAndroid(const std::string& payload) {
-    const auto fields = Fields(payload, 2, LogLevel::Error,
-                               "SetSingleGridInfoWindowBaseDistanceAndroid,should be \"id-baseDistance\"");
+    const auto fields = Help::PayloadFields(payload, 2, "SetSingleGridInfoWindowBaseDistanceAndroid,should be \"id-baseDistance\"", LogLevel::Error);
     if (!fields) return;
     SetSingleGridInfoWindowBaseDistance((*fields)[0], Util::ParseFloat((*fields)[1]));
 }

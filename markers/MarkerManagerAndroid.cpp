@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bridge/Config.h"
+#include "bridge/PayloadFields.h"
 #include "bridge/HostChannel.h"
 #include "bridge/Util.h"
 #include "engine/log/Log.h"
@@ -15,18 +16,6 @@ namespace siteview {
 namespace {
 
 using Help::Util;
-
-// The payload's fields, or no value (after logging usage at `level`) when
-// there are not exactly `count` of them.
-std::optional<std::vector<std::string>> Fields(const std::string& payload, size_t count, const char* usage,
-                                               LogLevel level) {
-    std::vector<std::string> fields = Util::Split(payload, Help::Config::ParamSeparatorSplit);
-    if (fields.size() != count) {
-        Log::Write(level, usage);
-        return std::nullopt;
-    }
-    return fields;
-}
 
 }  // namespace
 
@@ -48,13 +37,13 @@ void MarkerManagerAndroid::OnMarkerClickAndroid(Marker& marker) {
 }
 
 void MarkerManagerAndroid::AddMarkerAndroid(const std::string& payload) {
-    const auto fields = Fields(payload, 2, "AddMarkerAndroid,should be \"id-path\"", LogLevel::Error);
+    const auto fields = Help::PayloadFields(payload, 2, "AddMarkerAndroid,should be \"id-path\"", LogLevel::Error);
     if (fields) AddMarker((*fields)[0], (*fields)[1], false);
 }
 
 template <class Apply>
 void MarkerManagerAndroid::ColorCommand(const std::string& payload, const char* usage, Apply apply) {
-    const auto fields = Fields(payload, 4, usage, LogLevel::Error);
+    const auto fields = Help::PayloadFields(payload, 4, usage, LogLevel::Error);
     if (!fields) return;
     const float ratio = Util::ParseFloat((*fields)[3]);
     const std::optional<Color> innerColor = Util::StringToColor((*fields)[1], usage);
@@ -82,7 +71,7 @@ void MarkerManagerAndroid::RemoveAllAndroid(const std::string&) { RemoveAll(); }
 
 void MarkerManagerAndroid::SetPositionAndroid(const std::string& payload) {
     static constexpr const char* USAGE = "SetPositionAndroid,should be \"id-x#y#z\"";
-    const auto fields = Fields(payload, 2, USAGE, LogLevel::Info);
+    const auto fields = Help::PayloadFields(payload, 2, USAGE, LogLevel::Info);
     if (!fields) return;
     if (const std::optional<Vec3> position = Util::StringToVector3((*fields)[1], USAGE)) {
         SetPosition((*fields)[0], *position);
@@ -91,26 +80,26 @@ void MarkerManagerAndroid::SetPositionAndroid(const std::string& payload) {
 
 void MarkerManagerAndroid::SetSizeAndroid(const std::string& payload) {
     static constexpr const char* USAGE = "SetSizeAndroid,should be \"id-width#height\"";
-    const auto fields = Fields(payload, 2, USAGE, LogLevel::Info);
+    const auto fields = Help::PayloadFields(payload, 2, USAGE, LogLevel::Info);
     if (!fields) return;
     if (const auto size = Util::StringToInt((*fields)[1], 2, USAGE)) SetSize((*fields)[0], (*size)[0], (*size)[1]);
 }
 
 void MarkerManagerAndroid::SetPathAndroid(const std::string& payload) {
-    const auto fields = Fields(payload, 2, "SetPathAndroid,should be \"id-path\"", LogLevel::Error);
+    const auto fields = Help::PayloadFields(payload, 2, "SetPathAndroid,should be \"id-path\"", LogLevel::Error);
     if (fields) SetPath((*fields)[0], (*fields)[1], false);
 }
 
 void MarkerManagerAndroid::ShowMarkerAndroid(const std::string& payload) {
     static constexpr const char* USAGE = "ShowMarkerAndroid,should be \"id-show\"";
-    const auto fields = Fields(payload, 2, USAGE, LogLevel::Error);
+    const auto fields = Help::PayloadFields(payload, 2, USAGE, LogLevel::Error);
     if (!fields) return;
     if (const std::optional<bool> show = Util::StringToBool((*fields)[1], USAGE)) ShowMarker((*fields)[0], *show);
 }
 
 void MarkerManagerAndroid::ShowInfoWindowAndroid(const std::string& payload) {
     static constexpr const char* USAGE = "ShowInfoWindowAndroid,should be \"id-content-subContent-show\"";
-    const auto fields = Fields(payload, 4, USAGE, LogLevel::Error);
+    const auto fields = Help::PayloadFields(payload, 4, USAGE, LogLevel::Error);
     if (!fields) return;
     if (const std::optional<bool> show = Util::StringToBool((*fields)[3], USAGE)) {
         ShowInfoWindow((*fields)[0], (*fields)[1], (*fields)[2], *show);
@@ -120,19 +109,19 @@ void MarkerManagerAndroid::ShowInfoWindowAndroid(const std::string& payload) {
 void MarkerManagerAndroid::RemoveInfoWindowAndroid(const std::string& payload) { RemoveInfoWindow(payload); }
 
 void MarkerManagerAndroid::SetMarkerInfoWindowOffsetAndroid(const std::string& payload) {
-    const auto fields = Fields(payload, 2, "SetMarkerInfoWindowOffsetAndroid,should be \"id-offset\"", LogLevel::Error);
+    const auto fields = Help::PayloadFields(payload, 2, "SetMarkerInfoWindowOffsetAndroid,should be \"id-offset\"", LogLevel::Error);
     if (fields) SetMarkerInfoWindowOffset((*fields)[0], Util::ParseFloat((*fields)[1]));
 }
 
 void MarkerManagerAndroid::SetMarkerInfoWindowBaseDistanceAndroid(const std::string& payload) {
     const auto fields =
-        Fields(payload, 2, "SetMarkerInfoWindowBaseDistanceAndroid,should be \"id-baseDistance\"", LogLevel::Error);
+        Help::PayloadFields(payload, 2, "SetMarkerInfoWindowBaseDistanceAndroid,should be \"id-baseDistance\"", LogLevel::Error);
     if (fields) SetMarkerCodeInfoWindowBaseDistance((*fields)[0], Util::ParseFloat((*fields)[1]));
 }
 
 void MarkerManagerAndroid::SetMarkerValidClickRadiusScaleAndroid(const std::string& payload) {
     const auto fields =
-        Fields(payload, 2, "SetMarkerValidClickRadiusScaleAndroid,should be \"id-scale\"", LogLevel::Error);
+        Help::PayloadFields(payload, 2, "SetMarkerValidClickRadiusScaleAndroid,should be \"id-scale\"", LogLevel::Error);
     if (fields) SetMarkerValidClickRadiusScale((*fields)[0], Util::ParseFloat((*fields)[1]));
 }
 

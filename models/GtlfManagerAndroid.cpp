@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bridge/Config.h"
+#include "bridge/PayloadFields.h"
 #include "bridge/HostChannel.h"
 #include "bridge/Util.h"
 #include "engine/log/Log.h"
@@ -15,17 +16,6 @@ namespace siteview {
 namespace {
 
 using Help::Util;
-
-// The payload's fields, or no value (after logging usage) when there are not
-// exactly `count` of them.
-std::optional<std::vector<std::string>> Fields(const std::string& payload, size_t count, const char* usage) {
-    std::vector<std::string> fields = Util::Split(payload, Help::Config::ParamSeparatorSplit);
-    if (fields.size() != count) {
-        Log::Info(usage);
-        return std::nullopt;
-    }
-    return fields;
-}
 
 std::string Joined(const std::string& first, const std::string& second) {
     return first + std::string(Help::Config::ParamSeparator) + second;
@@ -61,14 +51,14 @@ void GtlfManagerAndroid::OnGltfClickAndroid(GLTFComponent& component) {
 
 void GtlfManagerAndroid::SetBasePosAndroid(const std::string& payload) {
     static constexpr const char* USAGE = "SetBasePosAndroid,x#y#z";
-    const auto fields = Fields(payload, 1, USAGE);
+    const auto fields = Help::PayloadFields(payload, 1, USAGE);
     if (!fields) return;
     if (const std::optional<Vec3> position = Util::StringToVector3((*fields)[0], USAGE)) basePos = *position;
 }
 
 void GtlfManagerAndroid::EnableClickHandleAndroid(const std::string& payload) {
     static constexpr const char* USAGE = "EnableClickHandleAndroid,true or false";
-    const auto fields = Fields(payload, 1, USAGE);
+    const auto fields = Help::PayloadFields(payload, 1, USAGE);
     if (!fields) return;
     const std::optional<bool> enable = Util::StringToBool((*fields)[0], USAGE);
     if (!enable) return;
@@ -81,7 +71,7 @@ void GtlfManagerAndroid::EnableClickHandleAndroid(const std::string& payload) {
 
 void GtlfManagerAndroid::SetGltfScaleAndroid(const std::string& payload) {
     static constexpr const char* USAGE = "SetGltfScaleAndroid,id-xS#yS#zS";
-    const auto fields = Fields(payload, 2, USAGE);
+    const auto fields = Help::PayloadFields(payload, 2, USAGE);
     if (!fields) return;
     if (const std::optional<Vec3> scale = Util::StringToVector3((*fields)[1], USAGE)) SetGltfScale((*fields)[0], *scale);
 }
@@ -103,24 +93,24 @@ void GtlfManagerAndroid::GetGltfColliderBoxAndroid(const std::string& payload) {
 
 void GtlfManagerAndroid::SetBaseRotateAndroid(const std::string& payload) {
     static constexpr const char* USAGE = "SetBaseRotateAndroid,x#y#z";
-    const auto fields = Fields(payload, 1, USAGE);
+    const auto fields = Help::PayloadFields(payload, 1, USAGE);
     if (!fields) return;
     if (const std::optional<Vec3> rotation = Util::StringToVector3((*fields)[0], USAGE)) baseRotate(*rotation);
 }
 
 void GtlfManagerAndroid::LoadFileAndroid(const std::string& payload) {
-    const auto fields = Fields(payload, 2, "LoadFileAndroid,error parameter,must be id-path");
+    const auto fields = Help::PayloadFields(payload, 2, "LoadFileAndroid,error parameter,must be id-path");
     if (fields) LoadFile((*fields)[0], (*fields)[1]);
 }
 
 void GtlfManagerAndroid::LoadNetAndroid(const std::string& payload) {
-    const auto fields = Fields(payload, 2, "LoadNetAndroid,error parameter,must be id-url");
+    const auto fields = Help::PayloadFields(payload, 2, "LoadNetAndroid,error parameter,must be id-url");
     if (fields) LoadNet((*fields)[0], (*fields)[1]);
 }
 
 void GtlfManagerAndroid::SetGltfPosAndroid(const std::string& payload) {
     static constexpr const char* USAGE = "SetGltfPosAndroid,id-x#y#z";
-    const auto fields = Fields(payload, 2, USAGE);
+    const auto fields = Help::PayloadFields(payload, 2, USAGE);
     if (!fields) return;
     if (const auto position = Util::StringToFloat((*fields)[1], 3, USAGE)) {
         SetGltfPos((*fields)[0], (*position)[0], (*position)[1], (*position)[2]);
@@ -129,7 +119,7 @@ void GtlfManagerAndroid::SetGltfPosAndroid(const std::string& payload) {
 
 void GtlfManagerAndroid::SetGltfRotateAndroid(const std::string& payload) {
     static constexpr const char* USAGE = "SetGltfRotateAndroid,id-xR#yR#zR";
-    const auto fields = Fields(payload, 2, USAGE);
+    const auto fields = Help::PayloadFields(payload, 2, USAGE);
     if (!fields) return;
     if (const auto angles = Util::StringToFloat((*fields)[1], 3, USAGE)) {
         SetGltfRotate((*fields)[0], (*angles)[0], (*angles)[1], (*angles)[2]);
@@ -138,7 +128,7 @@ void GtlfManagerAndroid::SetGltfRotateAndroid(const std::string& payload) {
 
 void GtlfManagerAndroid::SetGltfColorAndroid(const std::string& payload) {
     static constexpr const char* USAGE = "SetGltfColorAndroid,id-r#g#b#a";
-    const auto fields = Fields(payload, 2, USAGE);
+    const auto fields = Help::PayloadFields(payload, 2, USAGE);
     if (!fields) return;
     if (const auto rgba = Util::StringToFloat((*fields)[1], 4, USAGE)) {
         SetGltfColor((*fields)[0], (*rgba)[0], (*rgba)[1], (*rgba)[2], (*rgba)[3]);
@@ -147,7 +137,7 @@ void GtlfManagerAndroid::SetGltfColorAndroid(const std::string& payload) {
 
 void GtlfManagerAndroid::SetGltfColorRenderingModeAndroid(const std::string& payload) {
     static constexpr const char* USAGE = "SetGltfColorRenderingModeAndroid,id-mode-r#g#b#a";
-    const auto fields = Fields(payload, 3, USAGE);
+    const auto fields = Help::PayloadFields(payload, 3, USAGE);
     if (!fields) return;
     const std::optional<Color> color = Util::StringToColor((*fields)[2], USAGE);
     if (!color) return;
@@ -158,7 +148,7 @@ void GtlfManagerAndroid::SetGltfColorRenderingModeAndroid(const std::string& pay
 void GtlfManagerAndroid::ResetColorAndroid(const std::string& payload) { ResetColor(payload); }
 
 void GtlfManagerAndroid::SetShowAndroid(const std::string& payload) {
-    const auto fields = Fields(payload, 2, "SetShowAndroid,id-show");
+    const auto fields = Help::PayloadFields(payload, 2, "SetShowAndroid,id-show");
     if (fields) SetShow((*fields)[0], (*fields)[1] == "true");
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bridge/Config.h"
+#include "bridge/PayloadFields.h"
 #include "bridge/Util.h"
 #include "engine/log/Log.h"
 
@@ -12,17 +13,6 @@ namespace siteview {
 namespace {
 
 using Help::Util;
-
-// The payload's fields, or no value (after logging usage) when there are not
-// exactly `count` of them.
-std::optional<std::vector<std::string>> Fields(const std::string& payload, size_t count, const char* usage) {
-    std::vector<std::string> fields = Util::Split(payload, Help::Config::ParamSeparatorSplit);
-    if (fields.size() != count) {
-        Log::Info(usage);
-        return std::nullopt;
-    }
-    return fields;
-}
 
 }  // namespace
 
@@ -46,14 +36,14 @@ void PolygonManagerAndroid::AddPolygonAndroid(const std::string& payload) {
 
 void PolygonManagerAndroid::ShowPolygonAndroid(const std::string& payload) {
     static constexpr const char* USAGE = "ShowPolygonAndroid,id-show";
-    const auto fields = Fields(payload, 2, USAGE);
+    const auto fields = Help::PayloadFields(payload, 2, USAGE);
     if (!fields) return;
     if (const std::optional<bool> show = Util::StringToBool((*fields)[1], USAGE)) ShowPolygon((*fields)[0], *show);
 }
 
 void PolygonManagerAndroid::SetPolygonTranslateAndroid(const std::string& payload) {
     static constexpr const char* USAGE = "SetPolygonTranslateAndroid,should be \"id-x#y#z\"";
-    const auto fields = Fields(payload, 2, USAGE);
+    const auto fields = Help::PayloadFields(payload, 2, USAGE);
     if (!fields) return;
     if (const std::optional<Vec3> position = Util::StringToVector3((*fields)[1], USAGE)) {
         SetPolygonTranslate((*fields)[0], *position);
@@ -66,7 +56,7 @@ void PolygonManagerAndroid::RemoveAllAndroid(const std::string&) { RemoveAll(); 
 
 void PolygonManagerAndroid::SetPolygonColorAndroid(const std::string& payload) {
     static constexpr const char* USAGE = "SetPolygonColorAndroid,id-r#g#b#a";
-    const auto fields = Fields(payload, 2, USAGE);
+    const auto fields = Help::PayloadFields(payload, 2, USAGE);
     if (!fields) return;
     if (const std::optional<Color> color = Util::StringToColor((*fields)[1], USAGE)) {
         SetPolygonColor((*fields)[0], *color);
@@ -75,7 +65,7 @@ void PolygonManagerAndroid::SetPolygonColorAndroid(const std::string& payload) {
 
 void PolygonManagerAndroid::SetPolygonFrameColorAndroid(const std::string& payload) {
     static constexpr const char* USAGE = "SetPolygonFrameColorAndroid,id-r#g#b#a";
-    const auto fields = Fields(payload, 2, USAGE);
+    const auto fields = Help::PayloadFields(payload, 2, USAGE);
     if (!fields) return;
     if (const std::optional<Color> color = Util::StringToColor((*fields)[1], USAGE)) {
         SetPolygonFrameColor((*fields)[0], *color);
@@ -84,7 +74,7 @@ void PolygonManagerAndroid::SetPolygonFrameColorAndroid(const std::string& paylo
 
 void PolygonManagerAndroid::SetPolygonFloorColorAndroid(const std::string& payload) {
     static constexpr const char* USAGE = "SetPolygonFloorColorAndroid,id-floor-r#g#b#a";
-    const auto fields = Fields(payload, 3, USAGE);
+    const auto fields = Help::PayloadFields(payload, 3, USAGE);
     if (!fields) return;
     const int floor = Util::ParseInt((*fields)[1]);
     if (const std::optional<Color> color = Util::StringToColor((*fields)[2], USAGE)) {
@@ -94,7 +84,7 @@ void PolygonManagerAndroid::SetPolygonFloorColorAndroid(const std::string& paylo
 
 void PolygonManagerAndroid::SetPolygonFloorFrameColorAndroid(const std::string& payload) {
     static constexpr const char* USAGE = "SetPolygonFloorFrameColorAndroid,id-floor-r#g#b#a";
-    const auto fields = Fields(payload, 3, USAGE);
+    const auto fields = Help::PayloadFields(payload, 3, USAGE);
     if (!fields) return;
     const int floor = Util::ParseInt((*fields)[1]);
     if (const std::optional<Color> color = Util::StringToColor((*fields)[2], USAGE)) {
@@ -104,7 +94,7 @@ void PolygonManagerAndroid::SetPolygonFloorFrameColorAndroid(const std::string& 
 
 void PolygonManagerAndroid::ShowFloorPolygonAndroid(const std::string& payload) {
     static constexpr const char* USAGE = "ShowFloorPolygonAndroid,id-floor-show";
-    const auto fields = Fields(payload, 3, USAGE);
+    const auto fields = Help::PayloadFields(payload, 3, USAGE);
     if (!fields) return;
     const int floor = Util::ParseInt((*fields)[1]);
     if (const std::optional<bool> show = Util::StringToBool((*fields)[2], USAGE)) {

@@ -1,4 +1,4 @@
-// Model fixtures made in code: a temporary folder, and glTF 2.0 models of
+// Model fixtures made in code: glTF 2.0 models of
 // axis-aligned boxes (one node and one mesh per box, each with a material of
 // its own colour), written as a .gltf with its buffer in a data URI or as a
 // .glb, optionally with an animation that moves the first box.
@@ -15,43 +15,9 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Vec3.h"
+#include "testing/TemporaryFolder.h"
 
 namespace siteview::testing {
-
-// A fresh directory under the system's temporary folder, removed afterwards.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::random_device random;
-        path_ = std::filesystem::temp_directory_path() /
-                ("siteview-models-" + std::to_string(random()) + "-" +
-                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-
-    // Writes the file (making its folders) and returns its full path.
-    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-        const std::filesystem::path file = path_ / name;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream out(file, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return file.string();
-    }
-    std::string Write(const std::string& name, const std::string& text) const {
-        return Write(name, std::vector<uint8_t>(text.begin(), text.end()));
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 // A box in glTF's own (right-handed) coordinates; the importer mirrors x.
 struct ModelBox {
