@@ -23,6 +23,8 @@ class LoopbackServer {
 public:
     LoopbackServer() : port_(server_.bind_to_any_port("127.0.0.1")) {
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // Stopping works only once the server runs.
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~LoopbackServer() {
         released = true;

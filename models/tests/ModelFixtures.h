@@ -1,7 +1,7 @@
-// Model fixtures made in code: glTF 2.0 models of
-// axis-aligned boxes (one node and one mesh per box, each with a material of
-// its own colour), written as a .gltf with its buffer in a data URI or as a
-// .glb, optionally with an animation that moves the first box.
+// Model fixtures made in code: glTF 2.0 models of axis-aligned boxes (one
+// node and one mesh per box, each with a material of its own colour), written
+// as a .gltf with its buffer in a data URI or as a .glb, optionally with an
+// animation that moves the first box.
 #pragma once
 
 #include <chrono>
