@@ -26,7 +26,10 @@ Mat4 Camera::ProjectionMatrix() const {
 }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
-    const Vec3 view = WorldToCameraMatrix().MultiplyPoint3x4(world);
+    // The inverse of a rotation is its conjugate: no general matrix inverse
+    // for a conversion that runs for every marker every frame.
+    const Transform& transform = GetTransform();
+    const Vec3 view = transform.Rotation().Inverse() * (world - transform.Position());
     float ndcX;
     float ndcY;
     if (orthographic) {

@@ -35,7 +35,7 @@ bool IsFinite(const Vec3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 void Mesh::SetVertices(std::vector<Vec3> vertices) {
     vertices_ = std::move(vertices);
     DropInvalidTriangles();
-    RecalculateBounds();
+    boundsStale_ = true;
     Touch();
 }
 
@@ -57,7 +57,6 @@ void Mesh::SetColors(std::vector<Color> colors) {
 void Mesh::SetTriangles(std::vector<uint32_t> triangles) {
     triangles_ = std::move(triangles);
     DropInvalidTriangles();
-    RecalculateBounds();
     Touch();
 }
 
@@ -68,6 +67,7 @@ void Mesh::Clear() {
     colors_.clear();
     triangles_.clear();
     bounds_ = {};
+    boundsStale_ = false;
     Touch();
 }
 
@@ -114,7 +114,9 @@ void Mesh::RecalculateNormals() {
     SetNormals(std::move(normals));
 }
 
-void Mesh::RecalculateBounds() {
+void Mesh::RecalculateBounds() { ComputeBounds(); }
+
+void Mesh::ComputeBounds() const {
     constexpr float INF = std::numeric_limits<float>::infinity();
     Vec3 lo{INF, INF, INF};
     Vec3 hi{-INF, -INF, -INF};
@@ -126,6 +128,12 @@ void Mesh::RecalculateBounds() {
         hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
     }
     bounds_ = any ? Bounds::FromMinMax(lo, hi) : Bounds{};
+    boundsStale_ = false;
+}
+
+const Bounds& Mesh::GetBounds() const {
+    if (boundsStale_) ComputeBounds();
+    return bounds_;
 }
 
 }  // namespace siteview

@@ -29,13 +29,13 @@ public:
     size_t TriangleCount() const { return triangles_.size() / 3; }
 
     // Set vertices before the triangles that use them. Setting vertices drops
-    // the triangles that no longer fit them and recalculates the bounds.
+    // the triangles that no longer fit them and makes the bounds stale.
     void SetVertices(std::vector<Vec3> vertices);
     void SetNormals(std::vector<Vec3> normals);
     void SetUv(std::vector<Vec2> uv);
     void SetColors(std::vector<Color> colors);
     // Triangles with an index out of range are dropped, as is a trailing
-    // partial triangle. Bounds are recalculated.
+    // partial triangle.
     void SetTriangles(std::vector<uint32_t> triangles);
     // Removes everything: vertices, attributes, triangles and bounds.
     void Clear();
@@ -45,14 +45,17 @@ public:
     // by degenerate triangles (or none) get (0,1,0).
     void RecalculateNormals();
     // The box enclosing the vertices (empty at the origin when there are
-    // none). Non-finite positions are left out.
+    // none). Non-finite positions are left out. GetBounds recalculates it
+    // when the vertices changed since, so meshes rebuilt every frame pay for
+    // it only when someone asks.
     void RecalculateBounds();
-    const Bounds& GetBounds() const { return bounds_; }
+    const Bounds& GetBounds() const;
 
     uint64_t Version() const { return version_; }
 
 private:
     void DropInvalidTriangles();
+    void ComputeBounds() const;
     void Touch() { ++version_; }
 
     std::vector<Vec3> vertices_;
@@ -60,7 +63,8 @@ private:
     std::vector<Vec2> uv_;
     std::vector<Color> colors_;
     std::vector<uint32_t> triangles_;
-    Bounds bounds_;
+    mutable Bounds bounds_;
+    mutable bool boundsStale_ = false;
     uint64_t version_ = 1;
 };
 
