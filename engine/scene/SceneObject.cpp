@@ -58,6 +58,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component& added = *component;
     added.owner_ = this;
     components_.push_back(std::move(component));
+    lookups_.clear();
     if (isTemplate_) return;
     scene_->Register(added);
     if (ActiveInHierarchy()) scene_->RunCreated(added);

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -59,13 +61,21 @@ public:
         return added;
     }
 
-    // The first component of type T, or null.
+    // The first component of type T, or null. Answers are remembered per
+    // type until the components change, since per-frame code asks the same
+    // objects the same questions and a failed dynamic_cast is not cheap.
     template <class T>
     T* GetComponent() const {
-        for (const auto& component : components_) {
-            if (auto* match = dynamic_cast<T*>(component.get())) return match;
+        const std::type_info* type = &typeid(T);
+        for (const auto& [askedType, answer] : lookups_) {
+            if (askedType == type) return static_cast<T*>(answer);
         }
-        return nullptr;
+        T* found = nullptr;
+        for (const auto& component : components_) {
+            if ((found = dynamic_cast<T*>(component.get()))) break;
+        }
+        lookups_.emplace_back(type, found);
+        return found;
     }
 
     // Components of type T on this object and its descendants, depth first.
@@ -106,6 +116,9 @@ private:
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // GetComponent's remembered answers: the type asked for, and the T* found
+    // (or null). Cleared whenever a component is added.
+    mutable std::vector<std::pair<const std::type_info*, void*>> lookups_;
 };
 
 template <class T>
