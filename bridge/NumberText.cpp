@@ -146,7 +146,12 @@ constexpr int EXACT_DIGITS = 120;
 
 }  // namespace
 
-int32_t ReadInt32(std::string_view component) {
+namespace {
+
+// The integer grammar for any signed type. The magnitude saturates just past
+// the type's range, so long digit strings cannot overflow it.
+template <class Int>
+Int ReadInteger(std::string_view component) {
     const std::string_view text = TrimWhiteSpace(component);
     size_t i = 0;
     bool negative = false;
@@ -156,19 +161,24 @@ int32_t ReadInt32(std::string_view component) {
     }
     if (i == text.size()) throw PayloadError::NotANumber(component);
 
-    // The magnitude saturates just past the int32 range, so long digit strings cannot overflow it.
-    constexpr int64_t SATURATED = int64_t{std::numeric_limits<int32_t>::max()} + 2;
-    int64_t magnitude = 0;
+    constexpr uint64_t MAX = static_cast<uint64_t>(std::numeric_limits<Int>::max());
+    constexpr uint64_t SATURATED = MAX + 2;
+    uint64_t magnitude = 0;
     for (; i < text.size(); ++i) {
         if (!IsDigit(text[i])) throw PayloadError::NotANumber(component);
-        magnitude = std::min(magnitude * 10 + (text[i] - '0'), SATURATED);
+        const auto digit = static_cast<uint64_t>(text[i] - '0');
+        magnitude = magnitude > (SATURATED - digit) / 10 ? SATURATED : magnitude * 10 + digit;
     }
-    const int64_t value = negative ? -magnitude : magnitude;
-    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
-        throw PayloadError::DoesNotFit(component);
-    }
-    return static_cast<int32_t>(value);
+    if (magnitude > (negative ? MAX + 1 : MAX)) throw PayloadError::DoesNotFit(component);
+    if (!negative) return static_cast<Int>(magnitude);
+    return magnitude == MAX + 1 ? std::numeric_limits<Int>::min() : -static_cast<Int>(magnitude);
 }
+
+}  // namespace
+
+int32_t ReadInt32(std::string_view component) { return ReadInteger<int32_t>(component); }
+
+int64_t ReadInt64(std::string_view component) { return ReadInteger<int64_t>(component); }
 
 float ReadFloat(std::string_view component) { return ReadReal<float>(component); }
 

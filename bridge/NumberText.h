@@ -19,6 +19,8 @@ namespace siteview::NumberText {
 // match ("not a number:") or the value is outside int32 ("does not fit the
 // type:").
 int32_t ReadInt32(std::string_view component);
+// The same grammar for a 64-bit integer (a host's time stamp).
+int64_t ReadInt64(std::string_view component);
 
 // A real component: white space, an optional sign, digits with an optional
 // decimal point and fraction (at least one digit in all), an optional exponent

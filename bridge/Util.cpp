@@ -80,6 +80,8 @@ std::optional<bool> Util::StringToBool(const std::string& org, const std::string
 
 int32_t Util::ParseInt(std::string_view text) { return siteview::NumberText::ReadInt32(text); }
 
+int64_t Util::ParseInt64(std::string_view text) { return siteview::NumberText::ReadInt64(text); }
+
 float Util::ParseFloat(std::string_view text) { return siteview::NumberText::ReadFloat(text); }
 
 bool Util::In(float v, float min, float max) { return min <= v && v <= max; }

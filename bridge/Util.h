@@ -54,6 +54,7 @@ public:
     // A plain numeric field read with the integer or real grammar; throws
     // siteview::PayloadError when it is not a number or does not fit.
     static int32_t ParseInt(std::string_view text);
+    static int64_t ParseInt64(std::string_view text);
     static float ParseFloat(std::string_view text);
 
     // min <= v <= max, both ends included.

@@ -2,7 +2,6 @@
 // the host wiring.
 #include "grids/GridManagerAndroid.h"
 
-#include <charconv>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,46 +9,14 @@
 #include "bridge/Config.h"
 #include "bridge/PayloadFields.h"
 #include "bridge/HostChannel.h"
-#include "bridge/PayloadError.h"
 #include "bridge/Util.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "grids/GridInfo.h"
 
 namespace siteview {
-namespace {
 
 using Help::Util;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A 64-bit integer field: white space, an optional sign, decimal digits,
-// white space. Throws PayloadError as the codec's number readers do.
-int64_t ReadTimeStamp(std::string_view field) {
-    size_t begin = 0;
-    size_t end = field.size();
-    while (begin < end && IsBlank(field[begin])) ++begin;
-    while (end > begin && IsBlank(field[end - 1])) --end;
-    std::string_view digits = field.substr(begin, end - begin);
-    const bool negative = !digits.empty() && digits.front() == '-';
-    if (!digits.empty() && (negative || digits.front() == '+')) digits.remove_prefix(1);
-    if (digits.empty()) throw PayloadError::NotANumber(field);
-    for (const char c : digits) {
-        if (!IsDigit(c)) throw PayloadError::NotANumber(field);
-    }
-    // from_chars takes a minus sign but no plus sign; the sign is read with
-    // the digits so that the most negative value fits.
-    const std::string number = (negative ? "-" : "") + std::string(digits);
-    int64_t value = 0;
-    const auto [last, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (error == std::errc::result_out_of_range) throw PayloadError::DoesNotFit(field);
-    if (error != std::errc() || last != number.data() + number.size()) throw PayloadError::NotANumber(field);
-    return value;
-}
-
-}  // namespace
 
 void GridManagerAndroid::AfterParentInit() {
     if (useDefaultDelegate) {
@@ -71,7 +38,7 @@ void GridManagerAndroid::DrawSingleGridAndroid(const std::string& payload) {
     static constexpr const char* USAGE = "DrawGridAndroid,error paramter,must be \"timeStamp-x#y#z-r#g#b#a\"";
     const auto fields = Help::PayloadFields(payload, 3, USAGE, LogLevel::Info);
     if (!fields) return;
-    const int64_t timeStamp = ReadTimeStamp((*fields)[0]);
+    const int64_t timeStamp = Util::ParseInt64((*fields)[0]);
     // Both are examined, so a payload wrong in both logs two complaints.
     const std::optional<Vec3> position = Util::StringToVector3((*fields)[1], USAGE);
     const std::optional<Color> color = Util::StringToColor((*fields)[2], USAGE);

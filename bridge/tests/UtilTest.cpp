@@ -109,6 +109,29 @@ TEST(UtilParseInt, RefusesTextOutsideTheGrammarOrTheRange) {
     for (const auto& [text, message] : cases) EXPECT_EQ(PayloadFailure([&] { Util::ParseInt(text); }), message) << text;
 }
 
+TEST(UtilParseInt64, ReadsTheSameGrammarOverTheInt64Range) {
+    const std::vector<std::pair<std::string, int64_t>> accepted = {
+        {" +1700000000000 ", 1700000000000},
+        {"9223372036854775807", std::numeric_limits<int64_t>::max()},
+        {"-9223372036854775808", std::numeric_limits<int64_t>::min()},
+        {"-0", 0},
+    };
+    for (const auto& [text, value] : accepted) {
+        EXPECT_EQ(PayloadFailure([&] { EXPECT_EQ(Util::ParseInt64(text), value) << text; }), "") << text;
+    }
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"9223372036854775808", "does not fit the type:9223372036854775808"},
+        {"-9223372036854775809", "does not fit the type:-9223372036854775809"},
+        {"18446744073709551616", "does not fit the type:18446744073709551616"},
+        {std::string(400, '9'), "does not fit the type:" + std::string(400, '9')},
+        {"12.5", "not a number:12.5"},
+        {"", "not a number:"},
+    };
+    for (const auto& [text, message] : refused) {
+        EXPECT_EQ(PayloadFailure([&] { Util::ParseInt64(text); }), message) << text;
+    }
+}
+
 // ---- The real grammar ----
 
 struct RealCase {
