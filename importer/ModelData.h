@@ -17,6 +17,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quat.h"
+#include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
 #include "importer/AnimationClip.h"
 
@@ -46,10 +47,32 @@ struct ModelMesh {
 
 enum class AlphaMode { Opaque, Mask, Blend };
 
+// Where a material samples one of its textures: the image, the uv set and
+// the placement that KHR_texture_transform gives it.
+struct MaterialTexture {
+    int image = -1;  // index into ModelData::textures; -1: none
+    int texCoord = 0;
+    Vec2 offset;
+    float rotation = 0;  // radians, counter-clockwise in uv space
+    Vec2 scale{1, 1};
+};
+
+// A glTF metallic-roughness material. Factors are in the file's ranges
+// (clamped to them); colours are linear.
 struct ModelMaterial {
     std::string name;
     Color baseColor = Color::White();
     int baseColorImage = -1;  // index into ModelData::textures
+    float metallic = 1;
+    float roughness = 1;
+    MaterialTexture metallicRoughnessTexture;  // blue: metallic, green: roughness
+    MaterialTexture normalTexture;
+    float normalScale = 1;
+    MaterialTexture occlusionTexture;  // red: occlusion
+    float occlusionStrength = 1;
+    Vec3 emissive;                 // emissiveFactor
+    float emissiveStrength = 1;    // KHR_materials_emissive_strength
+    MaterialTexture emissiveTexture;
     AlphaMode alphaMode = AlphaMode::Opaque;
     float alphaCutoff = 0.5f;
     bool doubleSided = false;

@@ -44,6 +44,11 @@ void Mesh::SetNormals(std::vector<Vec3> normals) {
     Touch();
 }
 
+void Mesh::SetTangents(std::vector<Vec4> tangents) {
+    tangents_ = std::move(tangents);
+    Touch();
+}
+
 void Mesh::SetUv(std::vector<Vec2> uv) {
     uv_ = std::move(uv);
     Touch();
@@ -63,6 +68,7 @@ void Mesh::SetTriangles(std::vector<uint32_t> triangles) {
 void Mesh::Clear() {
     vertices_.clear();
     normals_.clear();
+    tangents_.clear();
     uv_.clear();
     colors_.clear();
     triangles_.clear();

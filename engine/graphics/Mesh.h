@@ -2,8 +2,9 @@
 // coordinates and colours, triangle indices, and bounds. Plain data; every
 // setter bumps Version so a rendering backend knows to re-upload.
 //
-// Normals, uv and colours are either empty or one per vertex; a backend uses
-// (0,1,0), (0,0) and white when one is absent or of the wrong length. A
+// Normals, tangents, uv and colours are either empty or one per vertex; a
+// backend uses (0,1,0), no normal mapping, (0,0) and white when one is absent
+// or of the wrong length. A tangent's w (+1 or -1) gives the bitangent's side. A
 // triangle's front face is the side from which its vertices run clockwise,
 // as in the rest of the engine (left-handed, y up).
 #pragma once
@@ -15,6 +16,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
+#include "engine/math/Vec4.h"
 
 namespace siteview {
 
@@ -22,6 +24,7 @@ class Mesh {
 public:
     const std::vector<Vec3>& Vertices() const { return vertices_; }
     const std::vector<Vec3>& Normals() const { return normals_; }
+    const std::vector<Vec4>& Tangents() const { return tangents_; }
     const std::vector<Vec2>& Uv() const { return uv_; }
     const std::vector<Color>& Colors() const { return colors_; }
     // Indices, three per triangle, every one below Vertices().size().
@@ -32,6 +35,7 @@ public:
     // the triangles that no longer fit them and makes the bounds stale.
     void SetVertices(std::vector<Vec3> vertices);
     void SetNormals(std::vector<Vec3> normals);
+    void SetTangents(std::vector<Vec4> tangents);
     void SetUv(std::vector<Vec2> uv);
     void SetColors(std::vector<Color> colors);
     // Triangles with an index out of range are dropped, as is a trailing
@@ -60,6 +64,7 @@ private:
 
     std::vector<Vec3> vertices_;
     std::vector<Vec3> normals_;
+    std::vector<Vec4> tangents_;
     std::vector<Vec2> uv_;
     std::vector<Color> colors_;
     std::vector<uint32_t> triangles_;
