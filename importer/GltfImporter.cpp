@@ -71,6 +71,9 @@ RoutineOf<std::shared_ptr<const ModelData>> LoadModel(std::shared_ptr<State> sta
     request.loader = state->loader;
     request.fileName = state->fileName;
     request.read.timeoutSeconds = settings.timeoutSeconds;
+    request.read.deadlineSeconds = settings.transferDeadlineSeconds;
+    request.read.minimumBytesPerSecond = settings.minimumBytesPerSecond;
+    request.read.minimumRateGraceSeconds = settings.minimumRateGraceSeconds;
     request.read.maxBytes = settings.sizeCapBytes;
     request.parallel = settings.multithreaded;
     std::shared_ptr<ModelData> model;

@@ -26,6 +26,12 @@ struct ImportSettings {
     // Seconds a web request may wait to connect, or without data; 0 or less:
     // no limit.
     int timeoutSeconds = 8;
+    // Seconds a whole web request may take; 0 or less: no limit.
+    int transferDeadlineSeconds = 120;
+    // The average rate a web request must keep once its first
+    // minimumRateGraceSeconds are over; 0: no minimum.
+    uint64_t minimumBytesPerSecond = 1024;
+    int minimumRateGraceSeconds = 10;
     // Read, parse and decode on a worker thread. Off, that work runs on the
     // main thread within one frame; the building is spread over frames either way.
     bool multithreaded = true;

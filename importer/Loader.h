@@ -25,11 +25,16 @@ namespace siteview {
 
 // What one read may take. A read that would pass maxBytes fails as soon as it
 // does (while receiving, for downloads); one whose cancel flag is raised
-// stops early.
+// stops early. A download also ends when it runs past its deadline, or when,
+// once the grace period is over, it has averaged fewer bytes a second than
+// the minimum rate: a server trickling data must not hold a load forever.
 struct ReadOptions {
     static constexpr uint64_t DEFAULT_MAX_BYTES = uint64_t{512} * 1024 * 1024;
 
-    int timeoutSeconds = 8;  // 0 or less: no limit
+    int timeoutSeconds = 8;  // connecting, or any stretch without data; 0 or less: no limit
+    int deadlineSeconds = 120;  // the whole transfer; 0 or less: no limit
+    int minimumRateGraceSeconds = 10;
+    uint64_t minimumBytesPerSecond = 1024;  // 0: no minimum
     uint64_t maxBytes = DEFAULT_MAX_BYTES;
     std::shared_ptr<const std::atomic<bool>> cancel;
 

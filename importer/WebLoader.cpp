@@ -4,6 +4,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -31,11 +33,19 @@ Uri RequireWebAddress(const Uri& uri, const std::string& shown) {
     return uri;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Why the progress check stopped a transfer.
+enum class Stop { None, Cancelled, Deadline, TooSlow };
+
 struct Transfer {
     std::vector<uint8_t> body;
     uint64_t maxBytes = 0;
     bool overCap = false;
+    Stop stop = Stop::None;
     const ReadOptions* options = nullptr;
+    Clock::time_point readStarted;  // the first hop's start: the deadline covers redirects
+    Clock::time_point hopStarted;
 };
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
@@ -49,8 +59,38 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-int CheckCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Transfer*>(user)->options->Cancelled() ? 1 : 0;
+// Called by curl at least about once a second, with or without data.
+int CheckProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const ReadOptions& options = *transfer.options;
+    const Clock::time_point now = Clock::now();
+    const std::chrono::duration<double> sinceRead = now - transfer.readStarted;
+    const std::chrono::duration<double> sinceHop = now - transfer.hopStarted;
+    if (options.Cancelled()) {
+        transfer.stop = Stop::Cancelled;
+    } else if (options.deadlineSeconds > 0 && sinceRead.count() > options.deadlineSeconds) {
+        transfer.stop = Stop::Deadline;
+    } else if (options.minimumBytesPerSecond > 0 && sinceHop.count() > std::max(options.minimumRateGraceSeconds, 0) &&
+               static_cast<double>(received) < static_cast<double>(options.minimumBytesPerSecond) * sinceHop.count()) {
+        transfer.stop = Stop::TooSlow;
+    }
+    return transfer.stop == Stop::None ? 0 : 1;
+}
+
+[[noreturn]] void ThrowStopped(const std::string& url, const Transfer& transfer) {
+    const ReadOptions& options = *transfer.options;
+    switch (transfer.stop) {
+        case Stop::Deadline:
+            throw NetworkError(url + ": the transfer took longer than " + std::to_string(options.deadlineSeconds) +
+                               " s");
+        case Stop::TooSlow:
+            throw NetworkError(url + ": the transfer averaged fewer than " +
+                               std::to_string(options.minimumBytesPerSecond) + " bytes a second");
+        case Stop::Cancelled:
+        case Stop::None:
+            break;
+    }
+    throw ImportError(url + ": the download was cancelled");
 }
 
 std::string CapMessage(const std::string& url, uint64_t maxBytes) {
@@ -87,12 +127,15 @@ std::string WebLoader::ResolveResource(std::string_view reference, std::string_v
 std::vector<uint8_t> WebLoader::Read(const std::string& location, const ReadOptions& options) const {
     InitialiseCurlOnce();
     std::string url = location;
+    const Clock::time_point readStarted = Clock::now();
     for (int redirects = 0;; ++redirects) {
         const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
         if (!curl) throw ImportError(url + ": cannot start a request");
         Transfer transfer;
         transfer.maxBytes = options.maxBytes;
         transfer.options = &options;
+        transfer.readStarted = readStarted;
+        transfer.hopStarted = Clock::now();
         CURL* handle = curl.get();
         curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
         curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -103,7 +146,7 @@ std::vector<uint8_t> WebLoader::Read(const std::string& location, const ReadOpti
         curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteBody);
         curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
         curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &CheckCancelled);
+        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &CheckProgress);
         curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
         if (options.maxBytes <= static_cast<uint64_t>(std::numeric_limits<curl_off_t>::max())) {
             curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
@@ -117,7 +160,7 @@ std::vector<uint8_t> WebLoader::Read(const std::string& location, const ReadOpti
         const CURLcode result = curl_easy_perform(handle);
         if (result == CURLE_WRITE_ERROR && transfer.overCap) throw ImportError(CapMessage(url, options.maxBytes));
         if (result == CURLE_FILESIZE_EXCEEDED) throw ImportError(CapMessage(url, options.maxBytes));
-        if (result == CURLE_ABORTED_BY_CALLBACK) throw ImportError(url + ": the download was cancelled");
+        if (result == CURLE_ABORTED_BY_CALLBACK) ThrowStopped(url, transfer);
         if (result == CURLE_UNSUPPORTED_PROTOCOL || result == CURLE_URL_MALFORMAT) {
             throw ImportError(url + ": malformed URL");
         }

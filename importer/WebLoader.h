@@ -8,9 +8,11 @@
 // model fetched this way never reads a local file.
 //
 // Each read is one blocking request. Its limits come from ReadOptions: the
-// timeout applies to connecting and to any stretch without data; the size
-// cap is enforced while the body arrives (after decompression). An HTTP
-// status of 400 or more, or a transport failure, is thrown as a NetworkError;
+// timeout applies to connecting and to any stretch without data, the deadline
+// to the whole read (redirects included), the minimum rate to each request
+// once its grace period is over; the size cap is enforced while the body
+// arrives (after decompression). An HTTP status of 400 or more, a transport
+// failure, a passed deadline or a too slow transfer is thrown as a NetworkError;
 // a body over the cap, a refused redirect or a cancelled read is a plain
 // ImportError.
 #pragma once

@@ -108,6 +108,7 @@ RoutineOf<void> GLTFComponent::Load() {
         settings.collider = Collider;
         settings.maximumLod = MaximumLod;
         settings.timeoutSeconds = Timeout;
+        settings.transferDeadlineSeconds = TransferDeadline;
         settings.multithreaded = Multithreaded;
         if (shaderOverride) settings.customShaderName = shaderOverride->Name();
 

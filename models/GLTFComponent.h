@@ -63,6 +63,9 @@ public:
     int32_t numRetries = 0;
     int32_t MaximumLod = 300;
     int32_t Timeout = 8;
+    // Seconds a whole web download may take before the attempt fails as a
+    // network failure; 0 or less: no limit.
+    int32_t TransferDeadline = 120;
     ColliderKind Collider = ColliderKind::None;
     OnLoadFinish _onLoadFinishHandler;
     // When set, every material of the model is switched to it after the import.

@@ -99,6 +99,13 @@ protected:
                 return !server.released && sink.write(block.data(), block.size());
             });
         });
+        routes.Get("/models/trickle", [this](const httplib::Request&, httplib::Response& response) {
+            // Never silent long enough for the timeout: a byte every half second.
+            response.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                return !server.released && sink.write("t", 1);
+            });
+        });
         routes.Get("/models/slow", [this](const httplib::Request&, httplib::Response& response) {
             response.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
                 while (!server.released && sink.is_writable())
@@ -154,6 +161,30 @@ TEST_F(WebLoaderTest, TimesOutAsANetworkFailure) {
     const Attempt attempt = Fetch(loader, "slow", options);
     EXPECT_EQ(attempt.outcome, Outcome::NetworkFailure) << attempt.message;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(WebLoaderTest, EndsATricklingTransferAtItsDeadlineOrMinimumRate) {
+    const WebLoader loader(server.Url("/models/"));
+    ReadOptions deadline;
+    deadline.deadlineSeconds = 2;
+    deadline.minimumBytesPerSecond = 0;
+    ReadOptions rate;
+    rate.deadlineSeconds = 0;
+    rate.minimumRateGraceSeconds = 1;
+    rate.minimumBytesPerSecond = 100;
+    struct Case {
+        const char* name;
+        ReadOptions options;
+        const char* message;
+    };
+    for (const Case& c : {Case{"deadline", deadline, "/models/trickle: the transfer took longer than 2 s"},
+                          Case{"rate", rate, "/models/trickle: the transfer averaged fewer than 100 bytes a second"}}) {
+        const auto start = std::chrono::steady_clock::now();
+        const Attempt attempt = Fetch(loader, "trickle", c.options);
+        EXPECT_EQ(attempt.outcome, Outcome::NetworkFailure) << c.name << ": " << attempt.message;
+        EXPECT_NE(attempt.message.find(c.message), std::string::npos) << c.name << ": " << attempt.message;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6)) << c.name;
+    }
 }
 
 TEST(WebLoaderAddressTest, RefusesWhatIsNotAWebAddressAsMalformed) {

@@ -128,6 +128,21 @@ TEST_F(GltfManagerTest, ARetryAfterRegistrationIsRefusedAndEndsTheRetries) {
     EXPECT_EQ(1u, world.ModelObjectCount());
 }
 
+TEST_F(GltfManagerTest, TricklingServersFailAtTheirDeadlineAndGiveBackTheirSlots) {
+    testing::LoopbackServer server;
+    world.modelTemplate->TransferDeadline = 1;
+    world.modelTemplate->RetryCount = 0;
+    for (const char* id : {"t1", "t2", "t3", "t4"})
+        world.Send("LoadNetAndroid", std::string(id) + "^" + server.Url("/trickle/box.glb"));
+    Load("healthy");
+    world.Settle();
+    const Events events = world.record.Take();
+    EXPECT_NE(std::find(events.begin(), events.end(), StartLine("healthy")), events.end())
+        << ::testing::PrintToString(events);
+    EXPECT_NE(world.Model("healthy"), nullptr);
+    EXPECT_FALSE(world.manager->HasLoadsInProgress());
+}
+
 TEST_F(GltfManagerTest, RemoveWaitsForRegistrationAndRemoveAllLeavesLoadsInFlight) {
     Load("a");
     EXPECT_FALSE(world.manager->IsInstantiate("a"));

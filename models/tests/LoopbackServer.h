@@ -1,6 +1,7 @@
 // LoopbackServer: an HTTP server on 127.0.0.1 at a free port for the URL
-// loads of the model tests. It serves the files it is given and answers 500
-// under /fail/; it counts the requests it has had.
+// loads of the model tests. It serves the files it is given, answers 500
+// under /fail/ and trickles a byte every half second under /trickle/ (until
+// the client gives up or the server stops); it counts the requests it has had.
 #pragma once
 
 #include <httplib.h>
@@ -19,6 +20,13 @@ namespace siteview::testing {
 class LoopbackServer {
 public:
     LoopbackServer() : port_(server_.bind_to_any_port("127.0.0.1")) {
+        server_.Get("/trickle/.*", [this](const httplib::Request&, httplib::Response& response) {
+            ++requests;
+            response.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                return !stopping_ && sink.write("x", 1);
+            });
+        });
         server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
             ++requests;
             const std::lock_guard<std::mutex> hold(filesLock_);
@@ -34,6 +42,7 @@ public:
         while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~LoopbackServer() {
+        stopping_ = true;
         server_.stop();
         thread_.join();
     }
@@ -51,6 +60,7 @@ public:
 private:
     httplib::Server server_;
     int port_;
+    std::atomic<bool> stopping_ = false;
     std::thread thread_;
     std::mutex filesLock_;
     std::map<std::string, std::vector<uint8_t>> files_;
