@@ -24,7 +24,14 @@ struct Malformed {
 
 using Arguments = std::span<const std::string_view>;
 
-std::string Quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
+// The offending text in quotes, cut to its first MAX_QUOTED characters so
+// that a huge word does not flood the error stream.
+constexpr size_t MAX_QUOTED = 80;
+
+std::string Quoted(std::string_view word) {
+    if (word.size() <= MAX_QUOTED) return "\"" + std::string(word) + "\"";
+    return "\"" + std::string(word.substr(0, MAX_QUOTED)) + "\"... (" + std::to_string(word.size()) + " characters)";
+}
 
 std::vector<std::string_view> SplitWords(std::string_view text) {
     std::vector<std::string_view> words;

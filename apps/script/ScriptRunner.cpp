@@ -37,7 +37,7 @@ int ScriptRunner::Run(ScriptReader& reader, std::ostream& errors) {
         errors << "script\terror\tthe script could not be read to its end\n";
         return MALFORMED;
     }
-    return SUCCESS;
+    return pictureFailed_ ? PICTURE_FAILED : SUCCESS;
 }
 
 void ScriptRunner::Execute(const ScriptInstruction& instruction) {
@@ -146,8 +146,15 @@ void ScriptRunner::PrintCamera() {
 
 // The view as of its last frame, at the size `size` set; no frame runs.
 void ScriptRunner::WritePicture(const std::string& path) {
-    if (picture_.Write(view_.GetScene(), path) == HeadlessPicture::Result::Unavailable) {
-        output_.Event({"script", "png unavailable"});
+    switch (picture_.Write(view_.GetScene(), path)) {
+        case HeadlessPicture::Result::Unavailable:
+            output_.Event({"script", "png unavailable"});
+            break;
+        case HeadlessPicture::Result::Failed:
+            pictureFailed_ = true;
+            break;
+        case HeadlessPicture::Result::Written:
+            break;
     }
 }
 

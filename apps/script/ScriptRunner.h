@@ -31,6 +31,7 @@ public:
     static constexpr double FRAMES_PER_SECOND = 60;
     // Exit statuses of Run.
     static constexpr int SUCCESS = 0;
+    static constexpr int PICTURE_FAILED = 1;
     static constexpr int MALFORMED = 2;
 
     // output must outlive the runner.
@@ -39,7 +40,8 @@ public:
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
     // Runs the reader's instructions in order. At the end of the input it
-    // returns SUCCESS. At the first malformed instruction, or when the input
+    // returns SUCCESS, or PICTURE_FAILED when a `png` could not write its
+    // file (the run goes on after one). At the first malformed instruction, or when the input
     // cannot be read, it writes "script<TAB>error<TAB>..." on errors and
     // returns MALFORMED; what was printed before stays. The output is flushed
     // in both cases.
@@ -51,6 +53,8 @@ public:
     const VirtualClock& GetClock() const { return clock_; }
     // Frames run so far.
     uint64_t FrameCount() const { return frameCount_; }
+    // Whether a `png` instruction failed to write its file.
+    bool PictureFailed() const { return pictureFailed_; }
 
 private:
     static HostChannel& Observed(RecordingHostChannel& channel, ScriptOutput& output);
@@ -69,6 +73,7 @@ private:
     SiteView view_;
     HeadlessPicture picture_;
     uint64_t frameCount_ = 0;
+    bool pictureFailed_ = false;
 };
 
 }  // namespace siteview

@@ -79,11 +79,11 @@ TEST_F(PngCommand, DrawsTheLastFrameAtTheViewSize) {
     EXPECT_GT(PixelsOtherThan(drawn, FrameDrawList{}.clearColor), 0u);
 }
 
-TEST_F(PngCommand, AFileThatCannotBeWrittenIsOneErrorLine) {
+TEST_F(PngCommand, AFileThatCannotBeWrittenIsOneErrorLineAndFailsTheRunAtItsEnd) {
     const std::string path = (directory_ / "missing" / "view.png").string();
-    ASSERT_EQ(Run("png " + path + "\n"), ScriptRunner::SUCCESS);
-    EXPECT_EQ(out_.str(), "log\tE\tpng: cannot write " + path + "\n");
-    EXPECT_EQ(runner_.FrameCount(), 0u);
+    ASSERT_EQ(Run("png " + path + "\nframe\n"), ScriptRunner::PICTURE_FAILED);
+    EXPECT_THAT(out_.str(), testing::StartsWith("log\tE\tpng: cannot write " + path + "\ncall\t"));
+    EXPECT_EQ(runner_.FrameCount(), 1u);
 }
 
 }  // namespace

@@ -260,5 +260,13 @@ TEST(ScriptReader, MalformedLinesSayWhy) {
     for (const ErrorCase& c : cases) EXPECT_EQ(ParseError(c.text), c.message) << c.text;
 }
 
+TEST(ScriptReader, QuotesAtMostEightyCharactersOfTheOffendingText) {
+    const std::string digits(1000000, '7');
+    EXPECT_EQ(ParseError("scroll " + digits),
+              "line 7: number out of range: \"" + digits.substr(0, 80) + "\"... (1000000 characters)");
+    EXPECT_EQ(ParseError(std::string(81, 'x')), "line 7: unknown instruction \"" + std::string(80, 'x') +
+                                                    "\"... (81 characters)");
+}
+
 }  // namespace
 }  // namespace siteview

@@ -9,10 +9,24 @@ namespace {
 LogSink* currentSink = nullptr;
 
 void WriteToStderr(LogLevel level, std::string_view line) {
-    std::fprintf(stderr, "%c %.*s\n", LogLevelLetter(level), static_cast<int>(line.size()), line.data());
+    const std::string text = std::string(1, LogLevelLetter(level)) + " " + EscapeNul(line) + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 }  // namespace
+
+std::string EscapeNul(std::string_view line) {
+    std::string escaped;
+    escaped.reserve(line.size());
+    for (const char c : line) {
+        if (c == '\0') {
+            escaped += "\\0";
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
 
 char LogLevelLetter(LogLevel level) {
     switch (level) {

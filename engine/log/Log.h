@@ -2,7 +2,8 @@
 //
 // Lines go to the sink installed last; a LogSinkScope installs one for its
 // lifetime and restores the previous on exit, so tests and drivers can capture
-// what the system writes. With no sink installed, lines go to stderr. The log
+// what the system writes. With no sink installed, lines go to stderr (NULs
+// escaped, so that a line is never cut short). The log
 // is meant for the engine's main thread; only the stderr fallback is safe to
 // use from workers.
 #pragma once
@@ -17,6 +18,10 @@ enum class LogLevel { Info, Warning, Error };
 
 // The one-letter tag of a level: I, W or E.
 char LogLevelLetter(LogLevel level);
+
+// The line with each NUL character written as \0, for writers that take
+// NUL-terminated text or whose readers would stop at one.
+std::string EscapeNul(std::string_view line);
 
 class LogSink {
 public:

@@ -4,7 +4,6 @@
 
 #include <android/log.h>
 
-#include <string>
 
 #include "engine/log/Log.h"
 
@@ -14,7 +13,8 @@ namespace {
 class AndroidLogSink : public LogSink {
 public:
     void Write(LogLevel level, std::string_view line) override {
-        const std::string text(line);
+        // The Android log takes NUL-terminated text: a NUL inside would cut the line.
+        const std::string text = EscapeNul(line);
         __android_log_write(Priority(level), "siteview", text.c_str());
     }
 
