@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 
+#include "importer/DownloadBody.h"
 #include "importer/ImportError.h"
 #include "importer/Uri.h"
 
@@ -39,8 +40,11 @@ using Clock = std::chrono::steady_clock;
 enum class Stop { None, Cancelled, Deadline, TooSlow };
 
 struct Transfer {
-    std::vector<uint8_t> body;
-    uint64_t maxBytes = 0;
+    explicit Transfer(uint64_t maxBytes) : body(maxBytes) {}
+
+    CURL* handle = nullptr;
+    DownloadBody body;
+    bool lengthAsked = false;
     bool overCap = false;
     Stop stop = Stop::None;
     const ReadOptions* options = nullptr;
@@ -48,14 +52,23 @@ struct Transfer {
     Clock::time_point hopStarted;
 };
 
+// Receives the body after decoding, so the cap counts decoded bytes.
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const size_t bytes = size * count;
-    if (transfer.body.size() + bytes > transfer.maxBytes) {
+    if (!transfer.lengthAsked) {
+        // The headers are in by the first piece of the body.
+        transfer.lengthAsked = true;
+        curl_off_t announced = -1;
+        if (curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+            announced > 0) {
+            transfer.body.Expect(static_cast<uint64_t>(announced));
+        }
+    }
+    if (!transfer.body.Append(data, bytes)) {
         transfer.overCap = true;
         return 0;  // stops the transfer with CURLE_WRITE_ERROR
     }
-    transfer.body.insert(transfer.body.end(), data, data + bytes);
     return bytes;
 }
 
@@ -131,8 +144,8 @@ std::vector<uint8_t> WebLoader::Read(const std::string& location, const ReadOpti
     for (int redirects = 0;; ++redirects) {
         const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
         if (!curl) throw ImportError(url + ": cannot start a request");
-        Transfer transfer;
-        transfer.maxBytes = options.maxBytes;
+        Transfer transfer(options.maxBytes);
+        transfer.handle = curl.get();
         transfer.options = &options;
         transfer.readStarted = readStarted;
         transfer.hopStarted = Clock::now();
@@ -184,7 +197,7 @@ std::vector<uint8_t> WebLoader::Read(const std::string& location, const ReadOpti
             url = RequestUrl(*parsed);
             continue;
         }
-        return std::move(transfer.body);
+        return transfer.body.Take();
     }
 }
 

@@ -4,7 +4,9 @@
 // local files.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -45,6 +47,32 @@ private:
     int port_;
     std::thread thread_;
 };
+
+// A gzip stream of count zero bytes.
+std::string GzipZeros(size_t count) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    const std::vector<Bytef> zeros(1 << 20, 0);
+    std::string compressed;
+    std::vector<Bytef> out(1 << 16);
+    for (size_t left = count;;) {
+        const size_t piece = std::min(left, zeros.size());
+        left -= piece;
+        stream.next_in = const_cast<Bytef*>(zeros.data());
+        stream.avail_in = static_cast<uInt>(piece);
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int status = Z_OK;
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            status = deflate(&stream, flush);
+            compressed.append(reinterpret_cast<const char*>(out.data()), out.size() - stream.avail_out);
+        } while (stream.avail_out == 0);
+        if (status == Z_STREAM_END) break;
+    }
+    deflateEnd(&stream);
+    return compressed;
+}
 
 enum class Outcome { Read, NetworkFailure, OtherFailure };
 
@@ -99,6 +127,11 @@ protected:
                 return !server.released && sink.write(block.data(), block.size());
             });
         });
+        routes.Get("/models/inflating", [](const httplib::Request&, httplib::Response& response) {
+            // 64 MiB of zeros in a few kilobytes: the cap must count what it inflates to.
+            response.set_header("Content-Encoding", "gzip");
+            response.set_content(GzipZeros(64 << 20), "application/octet-stream");
+        });
         routes.Get("/models/trickle", [this](const httplib::Request&, httplib::Response& response) {
             // Never silent long enough for the timeout: a byte every half second.
             response.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
@@ -123,6 +156,8 @@ TEST_F(WebLoaderTest, TellsNetworkFailuresFromOthers) {
     const WebLoader loader(server.Url("/models/"));
     ReadOptions capped;
     capped.maxBytes = 500;
+    ReadOptions cappedAboveCompressed;  // the compressed body fits, what it inflates to does not
+    cappedAboveCompressed.maxBytes = 1 << 20;
     struct Case {
         const char* name;
         Outcome outcome;
@@ -136,7 +171,9 @@ TEST_F(WebLoaderTest, TellsNetworkFailuresFromOthers) {
           Case{"drop", Outcome::NetworkFailure, {}, "/models/drop: "},
           Case{"to-file", Outcome::OtherFailure, {}, "redirect to file:///etc/passwd refused"},
           Case{"file.bin", Outcome::OtherFailure, capped, "the download is larger than the size cap of 500 bytes"},
-          Case{"endless", Outcome::OtherFailure, capped, "the download is larger than the size cap of 500 bytes"}}) {
+          Case{"endless", Outcome::OtherFailure, capped, "the download is larger than the size cap of 500 bytes"},
+          Case{"inflating", Outcome::OtherFailure, cappedAboveCompressed,
+               "the download is larger than the size cap of 1048576 bytes"}}) {
         const Attempt attempt = Fetch(loader, c.name, c.options);
         EXPECT_EQ(attempt.outcome, c.outcome) << c.name << ": " << attempt.message;
         EXPECT_NE(attempt.message.find(c.message), std::string::npos) << c.name << ": " << attempt.message;
