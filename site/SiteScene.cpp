@@ -24,6 +24,7 @@
 #include "polygons/Polygon.h"
 #include "polygons/PolygonManagerAndroid.h"
 #include "projection/Project.h"
+#include "projection/ProjectionManagerAndroid.h"
 #include "site/CompassPicture.h"
 
 namespace siteview {
@@ -41,6 +42,7 @@ SiteScene::SiteScene(Scene& scene, const SiteSettings& settings) {
     AddGrids(scene, settings);
     AddMarkers(scene, settings);
     AddPolygons(scene);
+    AddProjections(scene);
     AddModels(scene, settings);
 
     // Asked in this order: markers, the grid, then the models.
@@ -109,6 +111,11 @@ void SiteScene::AddPolygons(Scene& scene) {
     PolygonManagerAndroid& polygons = polygonsObject.AddComponent<PolygonManagerAndroid>();
     polygons.buildingTemplate = MakeRef(buildingTemplate);
     polygons_ = MakeRef(polygons);
+}
+
+void SiteScene::AddProjections(Scene& scene) {
+    SceneObject& projectionsObject = scene.CreateObject("ProjectionManager");
+    projections_ = MakeRef(projectionsObject.AddComponent<ProjectionManagerAndroid>());
 }
 
 void SiteScene::AddMarkers(Scene& scene, const SiteSettings& settings) {
