@@ -24,12 +24,15 @@
 #include "polygons/Polygon.h"
 #include "polygons/PolygonManagerAndroid.h"
 #include "projection/Project.h"
+#include "projection/ProjectionManagerAndroid.h"
 #include "site/CompassPicture.h"
 
 namespace siteview {
 namespace {
 
 constexpr float COMPASS_MARGIN = 16;
+// From the view's top-right corner to the compass's centre, along each axis.
+constexpr float COMPASS_INSET = COMPASS_MARGIN + COMPASS_SIZE / 2.0f;
 
 }  // namespace
 
@@ -41,6 +44,7 @@ SiteScene::SiteScene(Scene& scene, const SiteSettings& settings) {
     AddGrids(scene, settings);
     AddMarkers(scene, settings);
     AddPolygons(scene);
+    AddProjections(scene);
     AddModels(scene, settings);
 
     // Asked in this order: markers, the grid, then the models.
@@ -69,13 +73,14 @@ void SiteScene::AddOverlayRoot(Scene& scene) {
     canvas.AddComponent<siteview::Canvas>();  // qualified: SiteScene has a Canvas() of its own
     canvas_ = canvas.SelfRef();
     // In the top-right corner: placed for a 1280 x 720 view, and anchored so
-    // that it stays there at any other size.
+    // that it stays there at any other size. The camera turns it about its
+    // pivot, which is therefore its centre.
     SceneObject& compassButton = scene.CreateObject("CompassButton", &canvas);
     UiRect& compassRect = compassButton.AddComponent<UiRect>();
     compassRect.SetSize({COMPASS_SIZE, COMPASS_SIZE});
-    compassRect.SetPivot({1, 1});
-    compassRect.SetScreenPosition({1280 - COMPASS_MARGIN, 720 - COMPASS_MARGIN, 0});
-    compassRect.AnchorTo({1, 1}, {-COMPASS_MARGIN, -COMPASS_MARGIN});
+    compassRect.SetPivot({0.5f, 0.5f});
+    compassRect.SetScreenPosition({1280 - COMPASS_INSET, 720 - COMPASS_INSET, 0});
+    compassRect.AnchorTo({1, 1}, {-COMPASS_INSET, -COMPASS_INSET});
     compassButton.AddComponent<Image>().texture = MakeCompassPicture();
     compassButton_ = compassButton.SelfRef();
 }
@@ -109,6 +114,11 @@ void SiteScene::AddPolygons(Scene& scene) {
     PolygonManagerAndroid& polygons = polygonsObject.AddComponent<PolygonManagerAndroid>();
     polygons.buildingTemplate = MakeRef(buildingTemplate);
     polygons_ = MakeRef(polygons);
+}
+
+void SiteScene::AddProjections(Scene& scene) {
+    SceneObject& projectionsObject = scene.CreateObject("ProjectionManager");
+    projections_ = MakeRef(projectionsObject.AddComponent<ProjectionManagerAndroid>());
 }
 
 void SiteScene::AddMarkers(Scene& scene, const SiteSettings& settings) {

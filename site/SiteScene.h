@@ -5,7 +5,8 @@
 // the "CompassButton"; the anchor cube and plane (both start hidden) and the
 // "Project" overlay; each feature registry with its templates (the grid
 // registry on the object "GridManager" from the start, so that hosts can
-// address it before its first frame); and last the click chain. The parts
+// address it before its first frame; the plane registry on the object
+// "ProjectionManager"); and last the click chain. The parts
 // are owned by the scene; SiteScene only keeps handles on them.
 #pragma once
 
@@ -20,6 +21,7 @@ class GridManagerAndroid;
 class GtlfManagerAndroid;
 class MarkerManagerAndroid;
 class PolygonManagerAndroid;
+class ProjectionManagerAndroid;
 class Project;
 class Scene;
 class SceneObject;
@@ -41,6 +43,7 @@ public:
     SceneObject* AnchorPlane() const { return anchorPlane_.Get(); }
     Project* Overlay() const { return project_.Get(); }
     PolygonManagerAndroid* Polygons() const { return polygons_.Get(); }
+    ProjectionManagerAndroid* Projections() const { return projections_.Get(); }
     MarkerManagerAndroid* Markers() const { return markers_.Get(); }
     GridManagerAndroid* Grids() const { return grids_.Get(); }
     GtlfManagerAndroid* Models() const { return models_.Get(); }
@@ -50,6 +53,7 @@ private:
     void AddOverlayRoot(Scene& scene);
     void AddAnchors(Scene& scene, const SiteSettings& settings);
     void AddPolygons(Scene& scene);
+    void AddProjections(Scene& scene);
     void AddMarkers(Scene& scene, const SiteSettings& settings);
     void AddGrids(Scene& scene, const SiteSettings& settings);
     void AddModels(Scene& scene, const SiteSettings& settings);
@@ -62,6 +66,7 @@ private:
     Ref<SceneObject> anchorPlane_;
     Ref<Project> project_;
     Ref<PolygonManagerAndroid> polygons_;
+    Ref<ProjectionManagerAndroid> projections_;
     Ref<MarkerManagerAndroid> markers_;
     Ref<GridManagerAndroid> grids_;
     Ref<GtlfManagerAndroid> models_;
