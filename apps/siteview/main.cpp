@@ -5,24 +5,26 @@
 //   siteview desktop [--frames N]
 //                            opens a window on the site scene (for N frames).
 //   siteview demo OUT.png    writes the demo picture of the site scene.
+//   siteview help | --help   prints the usage.
 //
 // Exit status: what the command returns (0 at the end of a script, 2 for a
 // malformed instruction or an unreadable script; 0 for a closed window or a
-// written picture, 1 when there is no GL for them), 2 for a usage error, 1
-// when a failure escapes the run.
+// written picture, 1 when there is no GL for them; 0 for help), 2 for a usage
+// error, 1 when a failure escapes the run.
 #include <charconv>
 #include <cstdint>
 #include <exception>
-#include <filesystem>
-#include <optional>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <ostream>
 #include <string_view>
-#include <system_error>
+#include <variant>
 #include <vector>
 
 #include "apps/demo/DemoCommand.h"
 #include "apps/desktop/DesktopCommand.h"
+#include "apps/script/ScriptFile.h"
 #include "apps/script/ScriptOutput.h"
 #include "apps/script/ScriptReader.h"
 #include "apps/script/ScriptRunner.h"
@@ -42,16 +44,13 @@ int RunScript(std::istream& input) {
 
 int RunScriptCommand(std::string_view path) {
     if (path == "-") return RunScript(std::cin);
-    const std::filesystem::path file(path);
-    std::error_code error;
-    std::ifstream input;
-    // A folder opens like a file on some systems and then reads as empty.
-    if (!std::filesystem::is_directory(file, error)) input.open(file, std::ios::binary);
-    if (!input.is_open()) {
-        std::cerr << "script\terror\tcannot open " << siteview::ScriptOutput::Escape(path) << '\n';
+    auto opened = siteview::OpenScriptFile(path);
+    if (const auto* problem = std::get_if<siteview::ScriptFileProblem>(&opened)) {
+        std::cerr << "script\terror\tcannot open " << siteview::ScriptOutput::Escape(path) << ": " << problem->reason
+                  << '\n';
         return siteview::ScriptRunner::MALFORMED;
     }
-    return RunScript(input);
+    return RunScript(std::get<std::ifstream>(opened));
 }
 
 // The N of "--frames N": a whole number of at least 1.
@@ -62,14 +61,27 @@ std::optional<uint64_t> ParseFrameCount(std::string_view text) {
     return count;
 }
 
+void PrintUsage(std::ostream& out) {
+    out << "usage: siteview script FILE|-\n"
+           "       siteview desktop [--frames N]\n"
+           "       siteview demo OUT.png\n"
+           "       siteview help\n";
+}
+
 int Usage() {
-    std::cerr << "usage: siteview script FILE|-\n"
-                 "       siteview desktop [--frames N]\n"
-                 "       siteview demo OUT.png\n";
+    PrintUsage(std::cerr);
     return USAGE_ERROR;
 }
 
+bool AsksForHelp(const std::vector<std::string_view>& arguments) {
+    return arguments.size() == 1 && (arguments[0] == "help" || arguments[0] == "--help" || arguments[0] == "-h");
+}
+
 int RunCommand(const std::vector<std::string_view>& arguments) {
+    if (AsksForHelp(arguments)) {
+        PrintUsage(std::cout);
+        return 0;
+    }
     if (arguments.size() == 2 && arguments[0] == "script") return RunScriptCommand(arguments[1]);
     if (arguments.size() == 2 && arguments[0] == "demo") return siteview::RunDemo(std::string(arguments[1]), std::cout);
     if (arguments.size() == 1 && arguments[0] == "desktop") return siteview::RunDesktop(std::nullopt, std::cout);
