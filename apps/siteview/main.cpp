@@ -1,7 +1,10 @@
 // siteview: the command line of the site view.
 //
-//   siteview script FILE|-   runs a host script (from standard input for "-")
-//                            and prints its events on standard output.
+//   siteview script [--harness [--seed N]] FILE|-
+//                            runs a host script (from standard input for "-")
+//                            and prints its events on standard output; with
+//                            --harness on the developer test scene, whose
+//                            random numbers come from seed N.
 //   siteview desktop [--frames N]
 //                            opens a window on the site scene (for N frames).
 //   siteview demo OUT.png    writes the demo picture of the site scene.
@@ -14,8 +17,9 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
-#include <optional>
 #include <fstream>
+#include <optional>
+#include <span>
 #include <iostream>
 #include <string_view>
 #include <system_error>
@@ -23,6 +27,7 @@
 
 #include "apps/demo/DemoCommand.h"
 #include "apps/desktop/DesktopCommand.h"
+#include "apps/script/HarnessSession.h"
 #include "apps/script/ScriptOutput.h"
 #include "apps/script/ScriptReader.h"
 #include "apps/script/ScriptRunner.h"
@@ -33,15 +38,15 @@ constexpr int USAGE_ERROR = 2;
 // Something the view could not survive escaped the run.
 constexpr int FAILURE = 1;
 
-int RunScript(std::istream& input) {
+int RunScript(std::istream& input, const std::optional<siteview::HarnessOptions>& harness) {
     siteview::ScriptOutput output(std::cout);
-    siteview::ScriptRunner runner(output);
+    siteview::ScriptRunner runner(output, {}, harness);
     siteview::ScriptReader reader(input);
     return runner.Run(reader, std::cerr);
 }
 
-int RunScriptCommand(std::string_view path) {
-    if (path == "-") return RunScript(std::cin);
+int RunScriptCommand(std::string_view path, const std::optional<siteview::HarnessOptions>& harness) {
+    if (path == "-") return RunScript(std::cin, harness);
     const std::filesystem::path file(path);
     std::error_code error;
     std::ifstream input;
@@ -51,7 +56,7 @@ int RunScriptCommand(std::string_view path) {
         std::cerr << "script\terror\tcannot open " << siteview::ScriptOutput::Escape(path) << '\n';
         return siteview::ScriptRunner::MALFORMED;
     }
-    return RunScript(input);
+    return RunScript(input, harness);
 }
 
 // The N of "--frames N": a whole number of at least 1.
@@ -62,15 +67,41 @@ std::optional<uint64_t> ParseFrameCount(std::string_view text) {
     return count;
 }
 
+// The N of "--seed N": a whole number that fits 32 bits.
+std::optional<uint32_t> ParseSeed(std::string_view text) {
+    uint32_t seed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return seed;
+}
+
+// "--harness [--seed N]" before the script's name: the harness options, or
+// none for a plain script; false for anything else.
+bool ParseHarnessOptions(std::span<const std::string_view> options, std::optional<siteview::HarnessOptions>& harness) {
+    if (options.empty()) return true;
+    if (options[0] != "--harness") return false;
+    harness.emplace();
+    if (options.size() == 1) return true;
+    if (options.size() != 3 || options[1] != "--seed") return false;
+    const std::optional<uint32_t> seed = ParseSeed(options[2]);
+    if (!seed) return false;
+    harness->seed = *seed;
+    return true;
+}
+
 int Usage() {
-    std::cerr << "usage: siteview script FILE|-\n"
+    std::cerr << "usage: siteview script [--harness [--seed N]] FILE|-\n"
                  "       siteview desktop [--frames N]\n"
                  "       siteview demo OUT.png\n";
     return USAGE_ERROR;
 }
 
 int RunCommand(const std::vector<std::string_view>& arguments) {
-    if (arguments.size() == 2 && arguments[0] == "script") return RunScriptCommand(arguments[1]);
+    if (arguments.size() >= 2 && arguments[0] == "script") {
+        std::optional<siteview::HarnessOptions> harness;
+        const std::span<const std::string_view> options(arguments.begin() + 1, arguments.end() - 1);
+        return ParseHarnessOptions(options, harness) ? RunScriptCommand(arguments.back(), harness) : Usage();
+    }
     if (arguments.size() == 2 && arguments[0] == "demo") return siteview::RunDemo(std::string(arguments[1]), std::cout);
     if (arguments.size() == 1 && arguments[0] == "desktop") return siteview::RunDesktop(std::nullopt, std::cout);
     if (arguments.size() == 3 && arguments[0] == "desktop" && arguments[1] == "--frames") {
