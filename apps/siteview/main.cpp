@@ -5,8 +5,10 @@
 //                            and prints its events on standard output; with
 //                            --harness on the developer test scene, whose
 //                            random numbers come from seed N.
-//   siteview desktop [--frames N]
-//                            opens a window on the site scene (for N frames).
+//   siteview desktop [--frames N] [SCRIPT]
+//                            opens the developer test scene in a window and
+//                            plays SCRIPT (or the demo site) in it; with
+//                            --frames, closes N frames after the script.
 //   siteview demo OUT.png    writes the demo picture of the site scene.
 //
 // Exit status: what the command returns (0 at the end of a script, 2 for a
@@ -89,9 +91,22 @@ bool ParseHarnessOptions(std::span<const std::string_view> options, std::optiona
     return true;
 }
 
+// "[--frames N] [SCRIPT]" after "desktop".
+std::optional<siteview::DesktopOptions> ParseDesktopOptions(std::span<const std::string_view> arguments) {
+    siteview::DesktopOptions options;
+    if (arguments.size() >= 2 && arguments[0] == "--frames") {
+        options.frameLimit = ParseFrameCount(arguments[1]);
+        if (!options.frameLimit) return std::nullopt;
+        arguments = arguments.subspan(2);
+    }
+    if (arguments.size() > 1) return std::nullopt;
+    if (arguments.size() == 1) options.scriptPath = std::string(arguments[0]);
+    return options;
+}
+
 int Usage() {
     std::cerr << "usage: siteview script [--harness [--seed N]] FILE|-\n"
-                 "       siteview desktop [--frames N]\n"
+                 "       siteview desktop [--frames N] [SCRIPT]\n"
                  "       siteview demo OUT.png\n";
     return USAGE_ERROR;
 }
@@ -103,10 +118,10 @@ int RunCommand(const std::vector<std::string_view>& arguments) {
         return ParseHarnessOptions(options, harness) ? RunScriptCommand(arguments.back(), harness) : Usage();
     }
     if (arguments.size() == 2 && arguments[0] == "demo") return siteview::RunDemo(std::string(arguments[1]), std::cout);
-    if (arguments.size() == 1 && arguments[0] == "desktop") return siteview::RunDesktop(std::nullopt, std::cout);
-    if (arguments.size() == 3 && arguments[0] == "desktop" && arguments[1] == "--frames") {
-        const std::optional<uint64_t> frames = ParseFrameCount(arguments[2]);
-        return frames ? siteview::RunDesktop(frames, std::cout) : Usage();
+    if (!arguments.empty() && arguments[0] == "desktop") {
+        const std::optional<siteview::DesktopOptions> options =
+            ParseDesktopOptions(std::span<const std::string_view>(arguments.begin() + 1, arguments.end()));
+        return options ? siteview::RunDesktop(*options, std::cout, std::cerr) : Usage();
     }
     return Usage();
 }
