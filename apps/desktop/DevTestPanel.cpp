@@ -11,7 +11,6 @@ namespace {
 
 constexpr float PANEL_MARGIN = 10;
 constexpr float PANEL_WIDTH = 330;
-constexpr float HELP_LINE_HEIGHT = 30;
 constexpr float MAX_GRID_CELLS = 50;
 constexpr float MAX_UNIT_LENGTH = 20;
 constexpr float ORIGIN_RANGE = 100;
@@ -87,14 +86,15 @@ void DevTestPanel::DrawOperations(DevTest& devTest) {
 }
 
 void DevTestPanel::DrawHelpLine() {
+    // Along the bottom edge, as wide as the window, as high as its wrapped text.
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(0, screen.y - HELP_LINE_HEIGHT), ImGuiCond_Always);
-    ImGui::SetNextWindowSize(ImVec2(screen.x, HELP_LINE_HEIGHT), ImGuiCond_Always);
+    ImGui::SetNextWindowPos(ImVec2(0, screen.y), ImGuiCond_Always, ImVec2(0, 1));
+    ImGui::SetNextWindowSize(ImVec2(screen.x, 0), ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.6f);
     ImGui::Begin("Keys", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs);
-    ImGui::TextUnformatted(KEY_HELP);
+    ImGui::TextWrapped("%s", KEY_HELP);
     ImGui::End();
 }
 
