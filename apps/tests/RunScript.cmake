@@ -5,7 +5,7 @@
 # as NAME.stdout and NAME.stderr, and a difference is shown with diff -u.
 #   cmake -DSITEVIEW=<siteview> -DSCRIPT_DIR=<folder> -DNAME=<name> -DOUTPUT_DIR=<folder> -P RunScript.cmake
 # With -DHARNESS_DATA=<folder> the script runs on the developer harness
-# (`script --harness`), and before the comparison the output has that folder
+# (`script --harness`, with the options in NAME.options when present), and before the comparison the output has that folder
 # written as $HARNESS_DATA/ and the harness server's loopback address, whose
 # port changes from run to run, as $TEST_SERVER.
 cmake_minimum_required(VERSION 3.25)
@@ -19,6 +19,14 @@ endforeach()
 set(options "")
 if(DEFINED HARNESS_DATA)
   set(options --harness)
+  # NAME.options, when present, holds further options of the harness run
+  # (--seed N), separated by spaces.
+  if(EXISTS ${SCRIPT_DIR}/${NAME}.options)
+    file(READ ${SCRIPT_DIR}/${NAME}.options extra_options)
+    string(STRIP "${extra_options}" extra_options)
+    separate_arguments(extra_options UNIX_COMMAND "${extra_options}")
+    list(APPEND options ${extra_options})
+  endif()
 endif()
 execute_process(
   COMMAND ${SITEVIEW} script ${options} ${NAME}.script
