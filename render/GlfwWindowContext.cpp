@@ -2,6 +2,7 @@
 #include "render/GlfwWindowContext.h"
 
 #define GLFW_INCLUDE_NONE
+#include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
 
 #include <optional>
@@ -131,6 +132,8 @@ void GlfwWindowContext::Attach(WindowInput* input) {
     if (input != nullptr) input->SetSize(FramebufferWidth(), FramebufferHeight());
 }
 
+void* GlfwWindowContext::Handle() const { return window_->handle; }
+
 void GlfwWindowContext::PollEvents() { glfwPollEvents(); }
 
 bool GlfwWindowContext::ShouldClose() const { return glfwWindowShouldClose(window_->handle) == GLFW_TRUE; }
@@ -151,6 +154,19 @@ int GlfwWindowContext::FramebufferHeight() const {
     int height = 0;
     glfwGetFramebufferSize(window_->handle, &width, &height);
     return height;
+}
+
+std::vector<uint8_t> GlfwWindowContext::ReadPixels() {
+    MakeCurrent();
+    const int width = FramebufferWidth();
+    const int height = FramebufferHeight();
+    if (width <= 0 || height <= 0) return {};
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
 }
 
 }  // namespace siteview

@@ -15,8 +15,10 @@
 // its display).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "render/WindowInput.h"
 
@@ -50,9 +52,17 @@ public:
 
     int FramebufferWidth() const;
     int FramebufferHeight() const;
+    // The back buffer as drawn so far (call before SwapBuffers): RGBA8,
+    // FramebufferWidth() x FramebufferHeight(), row 0 at the bottom.
+    std::vector<uint8_t> ReadPixels();
 
 private:
+    // The on-screen panel hooks into the GLFW window itself.
+    friend class GlfwImGuiLayer;
     struct Window;
+
+    // The GLFWwindow.
+    void* Handle() const;
 
     explicit GlfwWindowContext(std::unique_ptr<Window> window);
 

@@ -12,8 +12,11 @@
 
 namespace siteview {
 
-ScriptRunner::ScriptRunner(ScriptOutput& output, const SiteSettings& settings)
-    : output_(output), logScope_(output), view_(clock_, Observed(channel_, output), settings) {}
+ScriptRunner::ScriptRunner(ScriptOutput& output, const SiteSettings& settings,
+                           const std::optional<HarnessOptions>& harness)
+    : output_(output), logScope_(output), view_(clock_, Observed(channel_, output), settings) {
+    if (harness) harness_.emplace(view_, *harness);
+}
 
 // Sets the printing observer before the view is built on the channel, so that
 // no call goes unprinted.

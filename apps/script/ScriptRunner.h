@@ -4,7 +4,8 @@
 // The runner owns the whole set-up of a run: a VirtualClock, a recording host
 // channel whose calls are printed, the log sink (installed for the runner's
 // lifetime, so the scene's assembly logs too) and the SiteView itself, which
-// is assembled when the runner is made. Frame n of the run (counted from 1)
+// is assembled when the runner is made; with harness options also the
+// developer harness on that view (HarnessSession), made right after it. Frame n of the run (counted from 1)
 // ends at n/60 s and lasts 1/60 s. Messages and input are given between
 // frames, where the view takes them at once.
 //
@@ -13,8 +14,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 
+#include "apps/script/HarnessSession.h"
 #include "apps/script/HeadlessPicture.h"
 #include "apps/script/ScriptOutput.h"
 #include "apps/script/ScriptReader.h"
@@ -35,7 +38,8 @@ public:
     static constexpr int MALFORMED = 2;
 
     // output must outlive the runner.
-    explicit ScriptRunner(ScriptOutput& output, const SiteSettings& settings = {});
+    explicit ScriptRunner(ScriptOutput& output, const SiteSettings& settings = {},
+                          const std::optional<HarnessOptions>& harness = std::nullopt);
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
@@ -71,6 +75,7 @@ private:
     VirtualClock clock_;
     RecordingHostChannel channel_;
     SiteView view_;
+    std::optional<HarnessSession> harness_;
     HeadlessPicture picture_;
     uint64_t frameCount_ = 0;
     bool pictureFailed_ = false;

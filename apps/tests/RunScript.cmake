@@ -4,6 +4,10 @@
 # NAME.stderr (only when present). What the run printed is kept in OUTPUT_DIR
 # as NAME.stdout and NAME.stderr, and a difference is shown with diff -u.
 #   cmake -DSITEVIEW=<siteview> -DSCRIPT_DIR=<folder> -DNAME=<name> -DOUTPUT_DIR=<folder> -P RunScript.cmake
+# With -DHARNESS_DATA=<folder> the script runs on the developer harness
+# (`script --harness`, with the options in NAME.options when present), and before the comparison the output has that folder
+# written as $HARNESS_DATA/ and the harness server's loopback address, whose
+# port changes from run to run, as $TEST_SERVER.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(required SITEVIEW SCRIPT_DIR NAME OUTPUT_DIR)
@@ -12,12 +16,28 @@ foreach(required SITEVIEW SCRIPT_DIR NAME OUTPUT_DIR)
   endif()
 endforeach()
 
+set(options "")
+if(DEFINED HARNESS_DATA)
+  set(options --harness)
+  # NAME.options, when present, holds further options of the harness run
+  # (--seed N), separated by spaces.
+  if(EXISTS ${SCRIPT_DIR}/${NAME}.options)
+    file(READ ${SCRIPT_DIR}/${NAME}.options extra_options)
+    string(STRIP "${extra_options}" extra_options)
+    separate_arguments(extra_options UNIX_COMMAND "${extra_options}")
+    list(APPEND options ${extra_options})
+  endif()
+endif()
 execute_process(
-  COMMAND ${SITEVIEW} script ${NAME}.script
+  COMMAND ${SITEVIEW} script ${options} ${NAME}.script
   WORKING_DIRECTORY ${SCRIPT_DIR}
   OUTPUT_VARIABLE actual_stdout
   ERROR_VARIABLE actual_stderr
   RESULT_VARIABLE actual_status)
+if(DEFINED HARNESS_DATA)
+  string(REPLACE "${HARNESS_DATA}" "$HARNESS_DATA/" actual_stdout "${actual_stdout}")
+  string(REGEX REPLACE "http://127\\.0\\.0\\.1:[0-9]+" "$TEST_SERVER" actual_stdout "${actual_stdout}")
+endif()
 
 file(MAKE_DIRECTORY ${OUTPUT_DIR})
 file(WRITE ${OUTPUT_DIR}/${NAME}.stdout "${actual_stdout}")

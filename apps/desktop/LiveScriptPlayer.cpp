@@ -1,0 +1,153 @@
+// LiveScriptPlayer: the instructions' effects, one window frame at a time.
+#include "apps/desktop/LiveScriptPlayer.h"
+
+#include <utility>
+#include <variant>
+
+#include "apps/script/DrawStats.h"
+#include "apps/script/ScriptReader.h"
+#include "bridge/Util.h"
+#include "camera/CameraControllerAndroid.h"
+#include "engine/camera/Camera.h"
+#include "site/SiteView.h"
+
+namespace siteview {
+
+std::optional<std::vector<ScriptInstruction>> LiveScriptPlayer::Read(std::istream& input, std::ostream& errors) {
+    ScriptReader reader(input);
+    std::vector<ScriptInstruction> instructions;
+    while (const std::optional<ScriptLine> line = reader.NextLine()) {
+        std::variant<ScriptInstruction, ScriptError> parsed = ScriptReader::Parse(*line);
+        if (const ScriptError* error = std::get_if<ScriptError>(&parsed)) {
+            errors << "script\terror\t" << ScriptOutput::Escape(error->Message()) << '\n';
+            return std::nullopt;
+        }
+        instructions.push_back(std::move(std::get<ScriptInstruction>(parsed)));
+    }
+    if (reader.ReadFailed()) {
+        errors << "script\terror\tthe script could not be read to its end\n";
+        return std::nullopt;
+    }
+    return instructions;
+}
+
+LiveScriptPlayer::LiveScriptPlayer(std::vector<ScriptInstruction> instructions, SiteView& view, ScriptOutput& output)
+    : instructions_(std::move(instructions)), view_(view), output_(output) {}
+
+bool LiveScriptPlayer::Finished() const { return next_ == instructions_.size() && !Waiting(); }
+
+std::vector<std::string> LiveScriptPlayer::TakePictureRequests() { return std::exchange(pictureRequests_, {}); }
+
+void LiveScriptPlayer::BeforeFrame() {
+    if (!DoneWaiting()) return;
+    while (next_ < instructions_.size()) {
+        Execute(instructions_[next_++]);
+        if (Waiting()) return;
+    }
+}
+
+bool LiveScriptPlayer::Waiting() const { return framesToWait_ > 0 || idleDeadline_ || tapToRelease_; }
+
+// One frame has passed since the last call.
+bool LiveScriptPlayer::DoneWaiting() {
+    if (framesToWait_ > 0 && --framesToWait_ > 0) return false;
+    if (tapToRelease_) {
+        ReleaseTap(*std::exchange(tapToRelease_, std::nullopt));
+        framesToWait_ = 1;
+        return false;
+    }
+    if (idleDeadline_) {
+        if (!view_.HasPendingWork()) {
+            idleDeadline_.reset();
+        } else if (SteadyClock::now() >= *idleDeadline_) {
+            idleDeadline_.reset();
+            output_.Event({"script", "idle timed out"});
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void LiveScriptPlayer::Execute(const ScriptInstruction& instruction) {
+    switch (instruction.kind) {
+        case ScriptInstructionKind::Send:
+            view_.Send(instruction.objectName, instruction.method, instruction.payload);
+            return;
+        case ScriptInstructionKind::Frames:
+            framesToWait_ = instruction.frameCount;
+            return;
+        case ScriptInstructionKind::Idle:
+            // At least one frame, as in the script runner, so that what was
+            // just sent has started before the view is asked for pending work.
+            framesToWait_ = 1;
+            idleDeadline_ = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                                     std::chrono::duration<double>(instruction.seconds));
+            return;
+        case ScriptInstructionKind::Size:
+            return;
+        case ScriptInstructionKind::Mouse:
+            view_.SetMouse(instruction.position, instruction.left, instruction.right, instruction.middle);
+            framesToWait_ = 1;
+            return;
+        case ScriptInstructionKind::Scroll:
+            view_.AddScroll(instruction.scroll);
+            framesToWait_ = 1;
+            return;
+        case ScriptInstructionKind::Touch:
+            view_.SetTouches(instruction.touches);
+            framesToWait_ = 1;
+            return;
+        case ScriptInstructionKind::Key:
+            view_.PressKey(instruction.key);
+            framesToWait_ = 1;
+            return;
+        case ScriptInstructionKind::Tap:
+            PressTap(instruction.position);
+            tapToRelease_ = instruction.position;
+            framesToWait_ = 1;
+            return;
+        case ScriptInstructionKind::Camera:
+            PrintCamera();
+            return;
+        case ScriptInstructionKind::Stats:
+            output_.Event(DrawStats::OfLastFrame(view_.GetScene()).Fields());
+            return;
+        case ScriptInstructionKind::Png:
+            pictureRequests_.push_back(instruction.file);
+            return;
+    }
+}
+
+// A tap is a finger when the camera controller reads touches (build type 1),
+// otherwise the left mouse button, as in the script runner.
+void LiveScriptPlayer::PressTap(Vec2 position) {
+    const CameraControllerAndroid* cameraController = view_.Site().CameraFacade();
+    if (cameraController && cameraController->buildType == CameraController::TYPE_ANDROID) {
+        view_.SetTouches({{0, TouchPhase::Began, position}});
+    } else {
+        view_.SetMouse(position, true, false, false);
+    }
+}
+
+void LiveScriptPlayer::ReleaseTap(Vec2 position) {
+    const CameraControllerAndroid* cameraController = view_.Site().CameraFacade();
+    if (cameraController && cameraController->buildType == CameraController::TYPE_ANDROID) {
+        view_.SetTouches({{0, TouchPhase::Ended, position}});
+    } else {
+        view_.SetMouse(position, false, false, false);
+    }
+}
+
+void LiveScriptPlayer::PrintCamera() {
+    const Camera* camera = view_.GetScene().MainCamera();
+    if (!camera) {
+        output_.Event({"script", "no main camera"});
+        return;
+    }
+    const Transform& transform = camera->GetTransform();
+    output_.Event({"camera", Help::Util::ToJavaString(transform.Position()),
+                   Help::Util::ToJavaString(transform.EulerAngles())});
+}
+
+}  // namespace siteview

@@ -1,0 +1,71 @@
+// LiveScriptPlayer: plays a host script against the live window's view, so
+// that a user can watch what a host does.
+//
+// The instructions mean what they mean to the script runner, paced by the
+// window's frames and real time instead of virtual time: `frame N` lets N
+// window frames pass, `idle` waits (in real time, at most its seconds) until
+// the view has no pending work, input instructions take effect and let one
+// frame pass (a tap two), and `png FILE` asks for a picture of the window as
+// drawn at the end of that frame, panel included. `size` is the window's own
+// business and is ignored. Events are printed as the script runner prints
+// them.
+//
+// It holds the view and the output without owning them; both must outlive it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "apps/script/ScriptInstruction.h"
+#include "apps/script/ScriptOutput.h"
+#include "engine/math/Vec2.h"
+
+namespace siteview {
+
+class SiteView;
+
+class LiveScriptPlayer {
+public:
+    // The whole script, parsed before the window opens; nothing, with a
+    // "script<TAB>error<TAB>..." line on errors, when an instruction is
+    // malformed or the input cannot be read to its end.
+    static std::optional<std::vector<ScriptInstruction>> Read(std::istream& input, std::ostream& errors);
+
+    LiveScriptPlayer(std::vector<ScriptInstruction> instructions, SiteView& view, ScriptOutput& output);
+
+    // Before each frame of the window: carries on with the script until an
+    // instruction waits for frames or time.
+    void BeforeFrame();
+    bool Finished() const;
+    // The files that the picture of the frame about to be drawn goes to;
+    // empties the list.
+    std::vector<std::string> TakePictureRequests();
+
+private:
+    using SteadyClock = std::chrono::steady_clock;
+
+    bool Waiting() const;
+    // False while the last instruction still waits.
+    bool DoneWaiting();
+    void Execute(const ScriptInstruction& instruction);
+    void PressTap(Vec2 position);
+    void ReleaseTap(Vec2 position);
+    void PrintCamera();
+
+    std::vector<ScriptInstruction> instructions_;
+    size_t next_ = 0;
+    SiteView& view_;
+    ScriptOutput& output_;
+
+    uint64_t framesToWait_ = 0;
+    std::optional<SteadyClock::time_point> idleDeadline_;
+    std::optional<Vec2> tapToRelease_;
+    std::vector<std::string> pictureRequests_;
+};
+
+}  // namespace siteview
