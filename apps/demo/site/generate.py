@@ -86,6 +86,26 @@ class Model:
         self.triangle(material, (x0, eave, z1), (x0, ridge, zm), (x0, eave, z0))
         self.triangle(material, (x1, eave, z0), (x1, ridge, zm), (x1, eave, z1))
 
+    def strut(self, material, a, b, width):
+        """A bar of square section from a to b, for segments in a plane of
+        constant z (ties and cables): its four sides, each facing outwards."""
+        d = [b[i] - a[i] for i in range(3)]
+        length = math.sqrt(sum(x * x for x in d))
+        u = (0.0, 0.0, width / 2)
+        v = (-d[1] / length * width / 2, d[0] / length * width / 2, 0.0)
+        corners = [[s * u[i] + t * v[i] for i in range(3)] for s, t in ((1, 1), (-1, 1), (-1, -1), (1, -1))]
+        for k in range(4):
+            p, q = corners[k], corners[(k + 1) % 4]
+            face = [[a[i] + p[i] for i in range(3)], [b[i] + p[i] for i in range(3)],
+                    [b[i] + q[i] for i in range(3)], [a[i] + q[i] for i in range(3)]]
+            outward = [p[i] + q[i] for i in range(3)]
+            e1 = [face[1][i] - face[0][i] for i in range(3)]
+            e2 = [face[3][i] - face[0][i] for i in range(3)]
+            normal = [e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]]
+            if sum(normal[i] * outward[i] for i in range(3)) < 0:
+                face.reverse()
+            self.quad(material, *face)
+
     def crown(self, material, cx, cy, cz, radius, height, sides=7):
         """A tree crown: two cones base to base."""
         ring = [(cx + radius * math.cos(2 * math.pi * i / sides), cy,
@@ -251,8 +271,9 @@ def crane():
     m.box(yellow, 1.2, mast + 0.4, -0.7, 50.0, mast + 1.6, 0.7)
     m.box(yellow, -14.0, mast + 0.6, -1.0, -1.2, mast + 1.4, 1.0)
     m.box(concrete, -13.5, mast - 1.8, -1.3, -9.5, mast + 0.6, 1.3)
-    m.box(cable, 0, mast + 7.8, -0.05, 50.0, mast + 8.0, 0.05)
-    m.box(cable, -14.0, mast + 1.4, -0.05, 0, mast + 7.9, 0.05)
+    apex = (0.0, mast + 8.0, 0.0)
+    m.strut(cable, apex, (36.0, mast + 1.6, 0.0), 0.15)
+    m.strut(cable, apex, (-13.0, mast + 1.4, 0.0), 0.15)
     m.box(yellow, 28.0, mast - 0.2, -0.8, 30.0, mast + 0.4, 0.8)
     m.box(cable, 28.9, 18.0, -0.05, 29.1, mast - 0.2, 0.05)
     m.box(yellow, 28.4, 16.6, -0.5, 29.6, 18.0, 0.5)
