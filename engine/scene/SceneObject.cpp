@@ -47,6 +47,7 @@ bool SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    transform.MarkWorldStale();
 
     if (keepWorldPlacement) transform.SetWorldPlacement(position, rotation, scale);
     if (!wasActive && !isTemplate_ && !destroyed_ && ActiveInHierarchy()) scene_->RunPendingCreated(*this);
