@@ -13,10 +13,9 @@
 #pragma once
 
 #include <memory>
-#include <typeindex>
 #include <typeinfo>
 #include <type_traits>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -39,13 +38,15 @@ public:
     template <class T>
     const std::vector<T*>& OfType() const {
         static_assert(std::is_base_of_v<Component, T>, "only component types are indexed");
-        auto found = byType_.find(typeid(T));
-        if (found == byType_.end()) {
-            auto list = std::make_unique<TypedList<T>>();
-            for (Component* component : all_) list->TryAdd(*component);
-            found = byType_.emplace(typeid(T), std::move(list)).first;
+        const std::type_info* type = &typeid(T);
+        for (const auto& [listType, list] : byType_) {
+            if (listType == type) return static_cast<const TypedList<T>&>(*list).members;
         }
-        return static_cast<const TypedList<T>&>(*found->second).members;
+        auto list = std::make_unique<TypedList<T>>();
+        for (Component* component : all_) list->TryAdd(*component);
+        const TypedList<T>& made = *list;
+        byType_.emplace_back(type, std::move(list));
+        return made.members;
     }
 
 private:
@@ -69,7 +70,9 @@ private:
     std::vector<Component*> all_;
     std::vector<Component*> frameHooked_;
     // Made on first request, hence mutable: asking is a read of the scene.
-    mutable std::unordered_map<std::type_index, std::unique_ptr<AnyTypedList>> byType_;
+    // A handful of types are asked for, so a short list searched by the
+    // address of their type_info beats hashing the type's name.
+    mutable std::vector<std::pair<const std::type_info*, std::unique_ptr<AnyTypedList>>> byType_;
 };
 
 }  // namespace siteview

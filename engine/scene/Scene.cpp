@@ -214,9 +214,17 @@ void Scene::DestructionPoint() {
     destroyPending_ = false;
     components_.RemoveDestroyed();
     auto free = [](std::vector<std::shared_ptr<SceneObject>>& objects) {
+        // Each live parent of destroyed children sheds all of them in one
+        // pass over its child list, however many there are.
+        std::vector<SceneObject*> parents;
         for (const auto& object : objects) {
             SceneObject* parent = object->parent_;
-            if (object->destroyed_ && parent && !parent->destroyed_) std::erase(parent->children_, object.get());
+            if (object->destroyed_ && parent && !parent->destroyed_) parents.push_back(parent);
+        }
+        std::sort(parents.begin(), parents.end(), std::less<>());
+        parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+        for (SceneObject* parent : parents) {
+            std::erase_if(parent->children_, [](const SceneObject* child) { return child->destroyed_; });
         }
         std::erase_if(objects, [](const std::shared_ptr<SceneObject>& object) { return object->destroyed_; });
     };

@@ -147,6 +147,27 @@ TEST(Scene, DestroyedObjectsStopAtOnceAndAreFreedAtTheDestructionPoint) {
     EXPECT_EQ(childRef.Get(), nullptr);
 }
 
+TEST(Scene, DestroyedChildrenLeaveTheirParentsTogetherAndTheRestKeepOrder) {
+    SceneFixture f;
+    SceneObject& left = f.scene.CreateObject("left");
+    SceneObject& right = f.scene.CreateObject("right");
+    std::vector<SceneObject*> kids;
+    for (int i = 0; i < 8; ++i) kids.push_back(&f.scene.CreateObject(std::to_string(i), i % 2 ? &right : &left));
+    SceneObject& grandchild = f.scene.CreateObject("grandchild", kids[2]);
+    for (int i : {0, 3, 4, 7}) f.scene.Destroy(*kids[i]);
+    f.scene.Destroy(grandchild);
+    f.Frames(1);
+
+    auto names = [](const SceneObject& object) {
+        std::vector<std::string> found;
+        for (const SceneObject* child : object.Children()) found.push_back(child->Name());
+        return found;
+    };
+    EXPECT_EQ(names(left), (std::vector<std::string>{"2", "6"}));
+    EXPECT_EQ(names(right), (std::vector<std::string>{"1", "5"}));
+    EXPECT_TRUE(kids[2]->Children().empty());
+}
+
 // Destroys a named object in a chosen hook and notes what it still sees.
 class Destroyer : public Cloneable<Destroyer> {
 public:
