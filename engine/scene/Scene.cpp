@@ -72,6 +72,7 @@ SceneObject& Scene::CopyHierarchy(const SceneObject& original, SceneObject* pare
         copy.parent_ = parent;
         parent->children_.push_back(&copy);
     }
+    copy.RefreshActiveInHierarchy();
     map.AddObject(original, copy);
     for (const auto& component : original.components_) {
         std::unique_ptr<Component> clone = component->Clone();
