@@ -37,7 +37,11 @@ struct Tree : SceneFixture {
     SceneObject& deep = scene.CreateObject("deep", &hidden);
     SceneObject& other = scene.CreateObject("other");
 
+    // Handles, since a change may free objects.
+    std::vector<Ref<SceneObject>> refs;
+
     Tree() {
+        for (SceneObject* object : {&root, &middle, &leaf, &hidden, &deep, &other}) refs.push_back(object->SelfRef());
         float step = 1;
         for (SceneObject* object : All()) {
             object->transform.SetLocalPosition({step, 2 * step, -step});
@@ -49,7 +53,14 @@ struct Tree : SceneFixture {
         ReadAll();
     }
 
-    std::vector<SceneObject*> All() { return {&root, &middle, &leaf, &hidden, &deep, &other}; }
+    // The objects not yet freed.
+    std::vector<SceneObject*> All() {
+        std::vector<SceneObject*> live;
+        for (const Ref<SceneObject>& ref : refs) {
+            if (SceneObject* object = ref.Get()) live.push_back(object);
+        }
+        return live;
+    }
 
     void ReadAll() {
         for (SceneObject* object : All()) object->transform.LocalToWorldMatrix();
@@ -57,7 +68,6 @@ struct Tree : SceneFixture {
 
     void ExpectCurrent(const std::string& change) {
         for (SceneObject* object : All()) {
-            if (object->IsDestroyed()) continue;
             const Walked walked = WalkUp(*object);
             const Transform& t = object->transform;
             EXPECT_EQ(t.LocalToWorldMatrix(), walked.matrix) << change << ": " << object->Name();
