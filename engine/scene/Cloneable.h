@@ -1,4 +1,5 @@
-// Cloneable<Self, Base>: supplies Component::Clone from Self's copy constructor.
+// Cloneable<Self, Base>: supplies Component::Clone from Self's copy constructor,
+// and Component::HasFrameHooks from the hooks Self overrides.
 //
 //   class Project : public Cloneable<Project> { ... };
 //   class GridManagerAndroid : public Cloneable<GridManagerAndroid, GridManager> { ... };
@@ -7,6 +8,7 @@
 #include <memory>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/FrameHooks.h"
 
 namespace siteview {
 
@@ -18,6 +20,8 @@ public:
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Self>(static_cast<const Self&>(*this));
     }
+
+    bool HasFrameHooks() const override { return FrameHooks::HasAny<Self>(); }
 };
 
 }  // namespace siteview

@@ -34,6 +34,8 @@ class Scene;
 class SceneObject;
 class Transform;
 
+struct FrameHooks;
+
 class Component {
 public:
     Component() = default;
@@ -47,6 +49,10 @@ public:
 
     virtual std::unique_ptr<Component> Clone() const = 0;
     virtual void RemapReferences(const CloneMap&) {}
+    // Whether the component overrides a per-frame hook (first frame, update,
+    // late update, after render, GUI). Cloneable answers for its type; a
+    // component that is not Cloneable is assumed to.
+    virtual bool HasFrameHooks() const { return true; }
 
 protected:
     // Copies carry field values but belong to no object until added.
@@ -68,6 +74,7 @@ protected:
 private:
     friend class Scene;
     friend class SceneObject;
+    friend struct FrameHooks;
 
     SceneObject* owner_ = nullptr;
     bool created_ = false;

@@ -72,6 +72,7 @@ SceneObject& Scene::CopyHierarchy(const SceneObject& original, SceneObject* pare
         copy.parent_ = parent;
         parent->children_.push_back(&copy);
     }
+    copy.RefreshActiveInHierarchy();
     map.AddObject(original, copy);
     for (const auto& component : original.components_) {
         std::unique_ptr<Component> clone = component->Clone();
@@ -113,7 +114,7 @@ SceneObject* Scene::Find(std::string_view name) const {
 }
 
 Camera* Scene::MainCamera() const {
-    for (Camera* camera : cameras_) {
+    for (Camera* camera : components_.OfType<Camera>()) {
         if (camera->isMain && camera->IsActiveAndAlive()) return camera;
     }
     return nullptr;
@@ -124,11 +125,7 @@ void Scene::SetScreenSize(int width, int height) {
     screenHeight_ = std::max(height, 1);
 }
 
-void Scene::Register(Component& component) {
-    components_.push_back(&component);
-    if (auto* camera = dynamic_cast<Camera*>(&component)) cameras_.push_back(camera);
-    if (auto* renderer = dynamic_cast<MeshRenderer*>(&component)) renderers_.push_back(renderer);
-}
+void Scene::Register(Component& component) { components_.Add(component); }
 
 void Scene::RunCreated(Component& component) {
     if (component.created_) return;
@@ -144,10 +141,12 @@ void Scene::RunPendingCreated(SceneObject& root) {
 
 template <class Hook>
 void Scene::ForEachActive(Hook&& hook) {
-    // Components added during the step wait for the next one.
-    const size_t count = components_.size();
+    // Components without per-frame hooks have nothing to do here. Components
+    // added during the step wait for the next one.
+    const std::vector<Component*>& hooked = components_.FrameHooked();
+    const size_t count = hooked.size();
     for (size_t i = 0; i < count; ++i) {
-        Component& component = *components_[i];
+        Component& component = *hooked[i];
         if (component.created_ && component.IsActiveAndAlive()) Guarded([&] { hook(component); });
     }
 }
@@ -189,7 +188,7 @@ void Scene::RunFrame(std::optional<double> delta) {
 void Scene::Render() {
     lastFrame_.clear();
     std::vector<Camera*> order;
-    for (Camera* camera : cameras_) {
+    for (Camera* camera : components_.OfType<Camera>()) {
         if (camera->IsActiveAndAlive()) order.push_back(camera);
     }
     std::stable_sort(order.begin(), order.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
@@ -197,7 +196,7 @@ void Scene::Render() {
     for (const Camera* camera : order) {
         FrameDrawList list = camera->DescribeView();
         list.fromMainCamera = camera == mainCamera;
-        RecordMeshes(renderers_, list);
+        RecordMeshes(components_.OfType<MeshRenderer>(), list);
         LineRecorder lines(list);
         ForEachActive([&](Component& c) { c.OnAfterRender(*camera, lines); });
         lastFrame_.push_back(std::move(list));
@@ -214,13 +213,19 @@ FrameDrawList* Scene::MainCameraList() {
 void Scene::DestructionPoint() {
     if (!destroyPending_) return;
     destroyPending_ = false;
-    std::erase_if(components_, [](const Component* c) { return c->owner_->destroyed_; });
-    std::erase_if(cameras_, [](const Camera* c) { return c->Object().IsDestroyed(); });
-    std::erase_if(renderers_, [](const MeshRenderer* r) { return r->Object().IsDestroyed(); });
+    components_.RemoveDestroyed();
     auto free = [](std::vector<std::shared_ptr<SceneObject>>& objects) {
+        // Each live parent of destroyed children sheds all of them in one
+        // pass over its child list, however many there are.
+        std::vector<SceneObject*> parents;
         for (const auto& object : objects) {
             SceneObject* parent = object->parent_;
-            if (object->destroyed_ && parent && !parent->destroyed_) std::erase(parent->children_, object.get());
+            if (object->destroyed_ && parent && !parent->destroyed_) parents.push_back(parent);
+        }
+        std::sort(parents.begin(), parents.end(), std::less<>());
+        parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+        for (SceneObject* parent : parents) {
+            std::erase_if(parent->children_, [](const SceneObject* child) { return child->destroyed_; });
         }
         std::erase_if(objects, [](const std::shared_ptr<SceneObject>& object) { return object->destroyed_; });
     };

@@ -27,6 +27,7 @@
 #include "engine/draw/FrameDrawList.h"
 #include "engine/input/InputFeed.h"
 #include "engine/input/InputState.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Services.h"
 #include "engine/time/Clock.h"
@@ -35,7 +36,6 @@
 namespace siteview {
 
 class Camera;
-class MeshRenderer;
 
 class Scene {
 public:
@@ -91,10 +91,8 @@ public:
     template <class T>
     std::vector<T*> ActiveComponents() const {
         std::vector<T*> found;
-        for (Component* component : components_) {
-            if (auto* match = dynamic_cast<T*>(component); match && component->IsActiveAndAlive()) {
-                found.push_back(match);
-            }
+        for (T* component : components_.OfType<T>()) {
+            if (component->IsActiveAndAlive()) found.push_back(component);
         }
         return found;
     }
@@ -118,9 +116,7 @@ private:
 
     std::vector<std::shared_ptr<SceneObject>> objects_;
     std::vector<std::shared_ptr<SceneObject>> templates_;
-    std::vector<Component*> components_;  // live components, in creation order
-    std::vector<Camera*> cameras_;        // live cameras, in creation order
-    std::vector<MeshRenderer*> renderers_;  // live mesh renderers, in creation order
+    ComponentRegistry components_;
     bool destroyPending_ = false;
 
     std::function<void()> messagePump_;

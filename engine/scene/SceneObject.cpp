@@ -11,16 +11,17 @@ namespace siteview {
 SceneObject::SceneObject(Scene& scene, std::string name, bool isTemplate)
     : transform(*this), scene_(&scene), name_(std::move(name)), isTemplate_(isTemplate) {}
 
-bool SceneObject::ActiveInHierarchy() const {
-    for (const SceneObject* object = this; object; object = object->parent_) {
-        if (!object->activeSelf_) return false;
-    }
-    return true;
+void SceneObject::RefreshActiveInHierarchy() {
+    const bool active = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (active == activeInHierarchy_) return;
+    activeInHierarchy_ = active;
+    for (SceneObject* child : children_) child->RefreshActiveInHierarchy();
 }
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    RefreshActiveInHierarchy();
     if (active && !isTemplate_ && !destroyed_ && ActiveInHierarchy()) scene_->RunPendingCreated(*this);
 }
 
@@ -47,6 +48,8 @@ bool SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    RefreshActiveInHierarchy();
+    transform.MarkWorldStale();
 
     if (keepWorldPlacement) transform.SetWorldPlacement(position, rotation, scale);
     if (!wasActive && !isTemplate_ && !destroyed_ && ActiveInHierarchy()) scene_->RunPendingCreated(*this);

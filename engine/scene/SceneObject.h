@@ -34,9 +34,10 @@ public:
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
 
-    // The object's own flag, and whether it and all its ancestors are active.
+    // The object's own flag, and whether it and all its ancestors are active
+    // (kept current by SetActive and SetParent, so asking costs nothing).
     bool ActiveSelf() const { return activeSelf_; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     bool IsTemplate() const { return isTemplate_; }
@@ -98,6 +99,9 @@ private:
 
     void Attach(std::unique_ptr<Component> component);
     void MarkDestroyed();
+    // Recomputes activeInHierarchy_ from the own flag and the parent's, and
+    // passes a change on to the children.
+    void RefreshActiveInHierarchy();
 
     template <class T>
     void CollectComponents(std::vector<T*>& found, bool includeInactive) const {
@@ -111,6 +115,7 @@ private:
     Scene* scene_;
     std::string name_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool isTemplate_;
     bool destroyed_ = false;
     SceneObject* parent_ = nullptr;

@@ -21,35 +21,50 @@ const Transform* Transform::ParentTransform() const {
     return parent ? &parent->transform : nullptr;
 }
 
+const Transform::WorldPlacement& Transform::World() const {
+    if (!worldStale_) return world_;
+    // Each value is the same expression of the parent's world values that a
+    // walk up the chain on every read would evaluate, so results are the same
+    // to the bit.
+    if (const Transform* parent = ParentTransform()) {
+        const WorldPlacement& above = parent->World();
+        world_.matrix = above.matrix * LocalMatrix();
+        world_.position = above.matrix.MultiplyPoint3x4(localPosition_);
+        world_.rotation = above.rotation * localRotation_;
+        world_.scale = Vec3::Scale(above.scale, localScale_);
+    } else {
+        world_ = {LocalMatrix(), localPosition_, localRotation_, localScale_};
+    }
+    worldStale_ = false;
+    return world_;
+}
+
+void Transform::MarkWorldStale() {
+    if (worldStale_) return;
+    worldStale_ = true;
+    for (SceneObject* child : owner_->Children()) child->transform.MarkWorldStale();
+}
+
 void Transform::SetLocalPosition(const Vec3& position) {
-    if (position.IsFinite()) localPosition_ = position;
+    if (!position.IsFinite()) return;
+    localPosition_ = position;
+    MarkWorldStale();
 }
 
 void Transform::SetLocalRotation(const Quat& rotation) {
-    if (IsFinite(rotation)) localRotation_ = rotation.Normalized();
+    if (!IsFinite(rotation)) return;
+    localRotation_ = rotation.Normalized();
+    MarkWorldStale();
 }
 
 void Transform::SetLocalScale(const Vec3& scale) {
-    if (scale.IsFinite()) localScale_ = scale;
+    if (!scale.IsFinite()) return;
+    localScale_ = scale;
+    MarkWorldStale();
 }
 
 void Transform::SetLocalEulerAngles(const Vec3& degrees) {
     if (degrees.IsFinite()) SetLocalRotation(Quat::Euler(degrees));
-}
-
-Vec3 Transform::Position() const {
-    const Transform* parent = ParentTransform();
-    return parent ? parent->LocalToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
-}
-
-Quat Transform::Rotation() const {
-    const Transform* parent = ParentTransform();
-    return parent ? parent->Rotation() * localRotation_ : localRotation_;
-}
-
-Vec3 Transform::LossyScale() const {
-    const Transform* parent = ParentTransform();
-    return parent ? Vec3::Scale(parent->LossyScale(), localScale_) : localScale_;
 }
 
 void Transform::SetPosition(const Vec3& position) {
@@ -70,15 +85,11 @@ void Transform::SetEulerAngles(const Vec3& degrees) {
 
 Mat4 Transform::LocalMatrix() const { return Mat4::TRS(localPosition_, localRotation_, localScale_); }
 
-Mat4 Transform::LocalToWorldMatrix() const {
-    const Transform* parent = ParentTransform();
-    return parent ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
-}
-
 void Transform::CopyLocalFrom(const Transform& other) {
     localPosition_ = other.localPosition_;
     localRotation_ = other.localRotation_;
     localScale_ = other.localScale_;
+    MarkWorldStale();
 }
 
 void Transform::SetWorldPlacement(const Vec3& position, const Quat& rotation, const Vec3& scale) {

@@ -1,7 +1,12 @@
 // Transform: the placement of one scene object, local to its parent.
 //
 // A Transform is part of its SceneObject and never exists alone. World values
-// are derived from the parent chain on every read, so they are always current.
+// (matrix, position, rotation, scale) are derived from the parent chain when
+// first read and kept until the local placement of the transform or of an
+// ancestor changes, or the object moves under another parent: a change marks
+// the transform and its whole subtree stale, so an unchanged subtree costs
+// nothing and every read is still current. A stale transform's descendants are
+// always stale too, which lets marking stop at the first stale one.
 // Setters ignore values that are not finite, so a NaN or an infinity never
 // reaches a placement.
 #pragma once
@@ -29,17 +34,17 @@ public:
     void SetLocalScale(const Vec3& scale);
     void SetLocalEulerAngles(const Vec3& degrees);
 
-    Vec3 Position() const;
-    Quat Rotation() const;
+    Vec3 Position() const { return World().position; }
+    Quat Rotation() const { return World().rotation; }
     Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
     // The world scale, ignoring any shear a rotated parent may add.
-    Vec3 LossyScale() const;
+    Vec3 LossyScale() const { return World().scale; }
     void SetPosition(const Vec3& position);
     void SetRotation(const Quat& rotation);
     void SetEulerAngles(const Vec3& degrees);
 
     Mat4 LocalMatrix() const;
-    Mat4 LocalToWorldMatrix() const;
+    Mat4 LocalToWorldMatrix() const { return World().matrix; }
     Mat4 WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
 
     Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
@@ -57,13 +62,27 @@ public:
     // Copies the local placement of another transform (used by cloning).
     void CopyLocalFrom(const Transform& other);
 
+    // Marks the world values of this transform and its descendants stale
+    // (the hierarchy calls it when the object changes parent).
+    void MarkWorldStale();
+
 private:
+    struct WorldPlacement {
+        Mat4 matrix;
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+
     const Transform* ParentTransform() const;
+    const WorldPlacement& World() const;
 
     SceneObject* owner_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();
+    mutable WorldPlacement world_;
+    mutable bool worldStale_ = true;
 };
 
 }  // namespace siteview

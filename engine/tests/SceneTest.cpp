@@ -1,6 +1,8 @@
 // Scene objects: hierarchy, activation, lookup, cloning and destruction.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/camera/Camera.h"
 #include "engine/log/Log.h"
 #include "engine/tests/SceneTestSupport.h"
@@ -145,6 +147,70 @@ TEST(Scene, DestroyedObjectsStopAtOnceAndAreFreedAtTheDestructionPoint) {
     EXPECT_FALSE(parentRef);
     EXPECT_FALSE(childRef);
     EXPECT_EQ(childRef.Get(), nullptr);
+}
+
+TEST(Scene, DestroyedChildrenLeaveTheirParentsTogetherAndTheRestKeepOrder) {
+    SceneFixture f;
+    SceneObject& left = f.scene.CreateObject("left");
+    SceneObject& right = f.scene.CreateObject("right");
+    std::vector<SceneObject*> kids;
+    for (int i = 0; i < 8; ++i) kids.push_back(&f.scene.CreateObject(std::to_string(i), i % 2 ? &right : &left));
+    SceneObject& grandchild = f.scene.CreateObject("grandchild", kids[2]);
+    for (int i : {0, 3, 4, 7}) f.scene.Destroy(*kids[i]);
+    f.scene.Destroy(grandchild);
+    f.Frames(1);
+
+    auto names = [](const SceneObject& object) {
+        std::vector<std::string> found;
+        for (const SceneObject* child : object.Children()) found.push_back(child->Name());
+        return found;
+    };
+    EXPECT_EQ(names(left), (std::vector<std::string>{"2", "6"}));
+    EXPECT_EQ(names(right), (std::vector<std::string>{"1", "5"}));
+    EXPECT_TRUE(kids[2]->Children().empty());
+}
+
+// Whether the object and every ancestor are active, by walking up.
+bool WalkedActive(const SceneObject& object) {
+    for (const SceneObject* o = &object; o; o = o->Parent()) {
+        if (!o->ActiveSelf()) return false;
+    }
+    return true;
+}
+
+TEST(Scene, ActiveInHierarchyFollowsFlagsMovesAndClones) {
+    SceneFixture f;
+    SceneObject& a = f.scene.CreateObject("a");
+    SceneObject& b = f.scene.CreateObject("b", &a);
+    SceneObject& c = f.scene.CreateObject("c", &b);
+    SceneObject& d = f.scene.CreateObject("d");
+    std::vector<SceneObject*> all = {&a, &b, &c, &d};
+    const std::vector<std::function<void()>> steps = {
+        [&] { a.SetActive(false); },
+        [&] { b.SetActive(false); },
+        [&] { a.SetActive(true); },
+        [&] { c.SetParent(&d); },
+        [&] { d.SetActive(false); },
+        [&] { b.SetParent(&c, false); },
+        [&] { d.SetActive(true); },
+        [&] { all.push_back(&f.scene.Instantiate(c, &a)); },
+        [&] { a.SetActive(false); },
+        [&] { all.push_back(&f.scene.Instantiate(c)); },
+        [&] { all.push_back(&f.scene.Instantiate(a, &d)); },
+        [&] { d.SetActive(false); },
+    };
+    for (size_t step = 0; step < steps.size(); ++step) {
+        steps[step]();
+        for (const SceneObject* object : all) {
+            std::vector<const SceneObject*> subtree = {object};
+            for (size_t i = 0; i < subtree.size(); ++i) {
+                for (const SceneObject* child : subtree[i]->Children()) subtree.push_back(child);
+            }
+            for (const SceneObject* o : subtree) {
+                EXPECT_EQ(o->ActiveInHierarchy(), WalkedActive(*o)) << "step " << step << ": " << o->Name();
+            }
+        }
+    }
 }
 
 // Destroys a named object in a chosen hook and notes what it still sees.

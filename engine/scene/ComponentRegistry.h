@@ -1,0 +1,78 @@
+// ComponentRegistry: the scene's index of its live components, so that no
+// frame scans or casts components that did not change.
+//
+// It keeps every live component in creation order, the subset that overrides
+// a per-frame hook (the frame loop walks only those), and one list per
+// component type that someone asked for by type. A type's list is made by one
+// scan the first time the type is asked for and is kept current from then on:
+// every added component is tested against the lists that exist, and the
+// destruction point takes destroyed components out of all lists in one pass
+// each. Lists hold components whatever their activity; callers test
+// IsActiveAndAlive, which is what the hooks require too.
+// The registry only points at components; their objects own them.
+#pragma once
+
+#include <memory>
+#include <typeinfo>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneObject.h"
+
+namespace siteview {
+
+class ComponentRegistry {
+public:
+    void Add(Component& component);
+    // Forgets every component whose object is destroyed.
+    void RemoveDestroyed();
+
+    // Every live component, in creation order.
+    const std::vector<Component*>& All() const { return all_; }
+    // The live components that override a per-frame hook, in creation order.
+    const std::vector<Component*>& FrameHooked() const { return frameHooked_; }
+
+    // The live components of type T (or derived from it), in creation order.
+    template <class T>
+    const std::vector<T*>& OfType() const {
+        static_assert(std::is_base_of_v<Component, T>, "only component types are indexed");
+        const std::type_info* type = &typeid(T);
+        for (const auto& [listType, list] : byType_) {
+            if (listType == type) return static_cast<const TypedList<T>&>(*list).members;
+        }
+        auto list = std::make_unique<TypedList<T>>();
+        for (Component* component : all_) list->TryAdd(*component);
+        const TypedList<T>& made = *list;
+        byType_.emplace_back(type, std::move(list));
+        return made.members;
+    }
+
+private:
+    struct AnyTypedList {
+        virtual ~AnyTypedList() = default;
+        virtual void TryAdd(Component& component) = 0;
+        virtual void RemoveDestroyed() = 0;
+    };
+
+    template <class T>
+    struct TypedList : AnyTypedList {
+        std::vector<T*> members;
+        void TryAdd(Component& component) override {
+            if (auto* match = dynamic_cast<T*>(&component)) members.push_back(match);
+        }
+        void RemoveDestroyed() override {
+            std::erase_if(members, [](const T* member) { return member->Object().IsDestroyed(); });
+        }
+    };
+
+    std::vector<Component*> all_;
+    std::vector<Component*> frameHooked_;
+    // Made on first request, hence mutable: asking is a read of the scene.
+    // A handful of types are asked for, so a short list searched by the
+    // address of their type_info beats hashing the type's name.
+    mutable std::vector<std::pair<const std::type_info*, std::unique_ptr<AnyTypedList>>> byType_;
+};
+
+}  // namespace siteview
