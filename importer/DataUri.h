@@ -1,9 +1,8 @@
 // DataUri: the bytes a data URI carries ("data:[type][;base64],payload").
 //
-// The parser decodes the common base64 forms itself and hands the others to
-// the importer's file callbacks, percent-decoded, with '+' turned into a
-// space; so spaces in a base64 payload are read as '+'. This decodes every
-// form without a loader: a data URI never reaches the network or the disk.
+// A base64 payload decodes straight into the returned buffer (see Base64 for
+// what it accepts); any other payload is its percent-decoded text. A data URI
+// never reaches the network or the disk.
 #pragma once
 
 #include <cstdint>
