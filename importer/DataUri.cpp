@@ -10,7 +10,7 @@
 namespace siteview {
 namespace {
 
-std::optional<std::vector<uint8_t>> DecodeBase64Payload(std::string_view payload) {
+std::optional<LoadedBytes> DecodeBase64Payload(std::string_view payload) {
     std::string unescaped;
     if (payload.find('%') != std::string_view::npos) {
         unescaped = PercentDecode(payload);
@@ -18,7 +18,7 @@ std::optional<std::vector<uint8_t>> DecodeBase64Payload(std::string_view payload
     }
     const std::optional<size_t> size = Base64DecodedSize(payload);
     if (!size) return std::nullopt;
-    std::vector<uint8_t> bytes(*size);
+    LoadedBytes bytes = LoadedBytes::Uninitialised(*size);
     if (!DecodeBase64(payload, bytes.data())) return std::nullopt;
     return bytes;
 }
@@ -34,7 +34,7 @@ bool IsDataUri(std::string_view text) {
     return true;
 }
 
-std::optional<std::vector<uint8_t>> DecodeDataUri(std::string_view uri) {
+std::optional<LoadedBytes> DecodeDataUri(std::string_view uri) {
     if (!IsDataUri(uri)) return std::nullopt;
     const size_t comma = uri.find(',');
     if (comma == std::string_view::npos) return std::nullopt;
@@ -42,7 +42,7 @@ std::optional<std::vector<uint8_t>> DecodeDataUri(std::string_view uri) {
     const std::string_view payload = uri.substr(comma + 1);
     if (header.ends_with(";base64")) return DecodeBase64Payload(payload);
     const std::string text = PercentDecode(payload);
-    return std::vector<uint8_t>(text.begin(), text.end());
+    return LoadedBytes(std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 }  // namespace siteview

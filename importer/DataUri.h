@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
+
+#include "importer/LoadedBytes.h"
 
 namespace siteview {
 
 bool IsDataUri(std::string_view text);
 
 // The payload, or none when the URI is malformed (no comma, bad base64).
-std::optional<std::vector<uint8_t>> DecodeDataUri(std::string_view uri);
+std::optional<LoadedBytes> DecodeDataUri(std::string_view uri);
 
 }  // namespace siteview

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/math/Vec2.h"
+#include "importer/LoadedBytes.h"
 
 namespace siteview {
 
@@ -28,7 +29,7 @@ struct GltfBuffer {
     // The bytes once read; empty and without data for a buffer that has
     // none (no uri outside a .glb's first buffer).
     std::span<const uint8_t> data;
-    std::vector<uint8_t> storage;  // owns data when it was read or decoded
+    LoadedBytes storage;  // owns data when it was read or decoded
     bool hasData = false;
 };
 

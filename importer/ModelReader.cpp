@@ -75,7 +75,7 @@ void ReadBuffers(GltfAsset& model, const GlbChunks* glb, ResourceFetcher& fetche
                 warnings.push_back(owner + " is not read: " + failure.what());
                 continue;
             }
-            buffer.data = buffer.storage;
+            buffer.data = buffer.storage.Span();
         }
         if (buffer.data.size() < buffer.byteLength) {
             throw ImportError(owner + " holds " + std::to_string(buffer.data.size()) + " bytes, fewer than its byteLength of " +
@@ -105,7 +105,7 @@ std::set<int> ShownImages(const GltfAsset& model) {
 // is recorded in the fetcher and leaves the image empty.
 struct EncodedImages {
     std::vector<std::pair<int, std::span<const uint8_t>>> images;
-    std::vector<std::vector<uint8_t>> storage;
+    std::vector<LoadedBytes> storage;
 };
 
 EncodedImages ReadImages(const GltfAsset& model, ResourceFetcher& fetcher) {
@@ -122,9 +122,9 @@ EncodedImages ReadImages(const GltfAsset& model, ResourceFetcher& fetcher) {
             if (buffer.hasData) bytes = buffer.data.subspan(view.byteOffset, view.byteLength);
         } else if (image.uri) {
             const std::string reference = IsDataUri(*image.uri) ? *image.uri : PercentDecode(*image.uri);
-            std::vector<uint8_t> fetched;
+            LoadedBytes fetched;
             std::string error;
-            if (fetcher.TryFetch(reference, fetched, error) && isShown) bytes = encoded.storage.emplace_back(std::move(fetched));
+            if (fetcher.TryFetch(reference, fetched, error) && isShown) bytes = encoded.storage.emplace_back(std::move(fetched)).Span();
         }
         if (isShown) encoded.images.emplace_back(static_cast<int>(index), bytes);
     }
@@ -190,13 +190,13 @@ bool IsSupportedExtension(const std::string& name) {
 std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
     const std::string location = request.loader->ResolveModel(request.fileName);
     // The file stays until the conversion is done: a .glb's buffer borrows its BIN chunk.
-    const std::vector<uint8_t> file = request.loader->Read(location, request.read);
+    const LoadedBytes file = request.loader->Read(location, request.read);
     ResourceFetcher fetcher(request.loader, location, request.read);
     fetcher.Count(file.size());
 
     std::optional<GlbChunks> glb;
-    if (IsGlb(file)) glb = SplitGlb(file);
-    GltfAsset model = ParseGltfJson(glb ? glb->json : std::span<const uint8_t>(file), request.maxJsonDepth);
+    if (IsGlb(file.Span())) glb = SplitGlb(file.Span());
+    GltfAsset model = ParseGltfJson(glb ? glb->json : file.Span(), request.maxJsonDepth);
     CheckRequiredExtensions(model);
     std::vector<std::string> warnings;
     ReadBuffers(model, glb ? &*glb : nullptr, fetcher, warnings);
