@@ -34,6 +34,13 @@ bool IsDataUri(std::string_view text) {
     return true;
 }
 
+uint64_t DataUriDecodedBound(std::string_view uri) {
+    const size_t comma = uri.find(',');
+    if (comma == std::string_view::npos) return 0;
+    const uint64_t payload = uri.size() - comma - 1;
+    return uri.substr(0, comma).ends_with(";base64") ? payload / 4 * 3 + 2 : payload;
+}
+
 std::optional<LoadedBytes> DecodeDataUri(std::string_view uri) {
     if (!IsDataUri(uri)) return std::nullopt;
     const size_t comma = uri.find(',');

@@ -15,6 +15,9 @@ namespace siteview {
 
 bool IsDataUri(std::string_view text);
 
+// At least the number of bytes the payload decodes to, known without decoding.
+uint64_t DataUriDecodedBound(std::string_view uri);
+
 // The payload, or none when the URI is malformed (no comma, bad base64).
 std::optional<LoadedBytes> DecodeDataUri(std::string_view uri);
 

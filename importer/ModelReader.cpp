@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <future>
+#include <map>
 #include <set>
 #include <span>
 
@@ -14,6 +15,7 @@
 #include "importer/GlbContainer.h"
 #include "importer/GltfAsset.h"
 #include "importer/GltfParser.h"
+#include "importer/ImageDownscale.h"
 #include "importer/ImportError.h"
 #include "importer/ModelConverter.h"
 #include "importer/ResourceFetcher.h"
@@ -52,23 +54,46 @@ bool IsWebAddress(const std::string& reference) {
     return uri && uri->IsWebAddress();
 }
 
+// The bytes of a buffer's uri, charged to the budget: a data URI before it
+// is decoded (its text is then let go), a file once it is read.
+LoadedBytes FetchBuffer(std::string& uri, ResourceFetcher& fetcher, MemoryBudget& budget) {
+    if (!IsDataUri(uri)) {
+        LoadedBytes bytes = fetcher.Fetch(PercentDecode(uri));
+        budget.Charge(bytes.size());
+        return bytes;
+    }
+    const uint64_t bound = DataUriDecodedBound(uri);
+    budget.Charge(bound);
+    LoadedBytes bytes = fetcher.Fetch(uri);
+    budget.Release(bound - std::min<uint64_t>(bound, bytes.size()));
+    std::string().swap(uri);
+    return bytes;
+}
+
 // Gives every buffer its bytes: a .glb's first buffer without a uri borrows
-// the BIN chunk, the others are decoded or read through the fetcher. A
-// buffer without a uri otherwise holds no data. A web address the loader
-// will not read (a local model never goes online) is skipped with a warning
-// when no buffer view needs it.
-void ReadBuffers(GltfAsset& model, const GlbChunks* glb, ResourceFetcher& fetcher, std::vector<std::string>& warnings) {
+// the BIN chunk, the others are decoded or read through the fetcher, once
+// for all buffers that name the same uri. A buffer without a uri otherwise
+// holds no data. A web address the loader will not read (a local model never
+// goes online) is skipped with a warning when no buffer view needs it.
+void ReadBuffers(GltfAsset& model, const GlbChunks* glb, ResourceFetcher& fetcher, MemoryBudget& budget,
+                 std::vector<std::string>& warnings) {
     const std::vector<bool> used = UsedBuffers(model);
+    std::map<std::string, std::span<const uint8_t>> read;
     for (size_t i = 0; i < model.buffers.size(); ++i) {
         GltfBuffer& buffer = model.buffers[i];
         const std::string owner = "buffer " + std::to_string(i);
         if (!buffer.uri) {
             if (i != 0 || !glb || !glb->hasBin) continue;
             buffer.data = glb->bin;
+        } else if (const auto earlier = read.find(*buffer.uri); earlier != read.end()) {
+            buffer.data = earlier->second;
         } else {
+            const std::string uri = IsDataUri(*buffer.uri) ? std::string() : *buffer.uri;
             try {
-                buffer.storage = fetcher.Fetch(PercentDecode(*buffer.uri));
+                buffer.storage = FetchBuffer(*buffer.uri, fetcher, budget);
             } catch (const NetworkError&) {
+                throw;
+            } catch (const MemoryBudgetExceeded&) {
                 throw;
             } catch (const ImportError& failure) {
                 if (used[i] || !IsWebAddress(*buffer.uri)) throw;
@@ -76,6 +101,7 @@ void ReadBuffers(GltfAsset& model, const GlbChunks* glb, ResourceFetcher& fetche
                 continue;
             }
             buffer.data = buffer.storage.Span();
+            if (!uri.empty()) read.emplace(uri, buffer.data);
         }
         if (buffer.data.size() < buffer.byteLength) {
             throw ImportError(owner + " holds " + std::to_string(buffer.data.size()) + " bytes, fewer than its byteLength of " +
@@ -140,30 +166,78 @@ const char* DecodeFailure(ImageError error) {
     }
 }
 
+uint64_t PixelBytes(int width, int height) {
+    return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4;
+}
+
+// One picture decoded within the budget and scaled to the texture size. The
+// size its header declares is charged before decoding; a header the probe
+// cannot read is charged once the picture is decoded.
+DecodedImage DecodeWithinBudget(std::span<const uint8_t> encoded, const ModelRequest& request, MemoryBudget& budget) {
+    const std::optional<ImageSize> declared = ReadImageSize(encoded);
+    const bool fitsLimits = declared && declared->width <= request.imageLimits.maxWidth &&
+                            declared->height <= request.imageLimits.maxHeight;
+    const uint64_t charged = fitsLimits ? PixelBytes(declared->width, declared->height) : 0;
+    budget.Charge(charged);
+    DecodedImage image = DecodeImage(encoded, request.imageLimits);
+    const uint64_t decodedBytes = image.rgba.size();
+    if (decodedBytes > charged) {
+        budget.Charge(decodedBytes - charged);
+    } else {
+        budget.Release(charged - decodedBytes);
+    }
+    image = FitWithin(std::move(image), request.maxTextureSize);
+    budget.Release(decodedBytes - std::min<uint64_t>(decodedBytes, image.rgba.size()));
+    return image;
+}
+
 // The images the materials show, decoded; and a warning for each one that
-// does not decode. Stops early when stop or the request's cancel flag rises.
+// does not decode. Images with the same bytes share one texture. Stops early
+// when stop or the request's cancel flag rises.
 struct DecodedImages {
     std::vector<std::pair<int, std::shared_ptr<Texture>>> textures;
     std::vector<std::string> warnings;
 };
 
-DecodedImages DecodeShownImages(const EncodedImages& images, const ModelRequest& request,
+DecodedImages DecodeShownImages(const EncodedImages& images, const ModelRequest& request, MemoryBudget& budget,
                                 const std::atomic<bool>& stop) {
     DecodedImages decoded;
+    std::map<std::string_view, std::shared_ptr<Texture>> byContent;
     for (const auto& [index, encoded] : images.images) {
         if (stop || request.read.Cancelled()) break;
         if (encoded.empty()) continue;  // not read: the fetch failure is already a warning
-        DecodedImage image = DecodeImage(encoded, request.imageLimits);
+        const std::string_view content(reinterpret_cast<const char*>(encoded.data()), encoded.size());
+        if (const auto same = byContent.find(content); same != byContent.end()) {
+            if (same->second) decoded.textures.emplace_back(index, same->second);
+            continue;
+        }
+        DecodedImage image = DecodeWithinBudget(encoded, request, budget);
         if (image.Empty()) {
             decoded.warnings.push_back("image " + std::to_string(index) +
                                        " is left out: " + DecodeFailure(image.error));
+            byContent.emplace(content, nullptr);
             continue;
         }
         auto texture = std::make_shared<Texture>(1, 1);
         texture->SetPixels(image.width, image.height, std::move(image.rgba));
+        byContent.emplace(content, texture);
         decoded.textures.emplace_back(index, std::move(texture));
     }
     return decoded;
+}
+
+// The bytes the built meshes hold.
+uint64_t MeshBytes(const ModelData& data) {
+    uint64_t total = 0;
+    for (const ModelMesh& mesh : data.meshes) {
+        for (const ModelPrimitive& primitive : mesh.primitives) {
+            const Mesh& built = *primitive.mesh;
+            total += built.Vertices().size() * sizeof(Vec3) + built.Normals().size() * sizeof(Vec3) +
+                     built.Tangents().size() * sizeof(Vec4) + built.Uv().size() * sizeof(Vec2) +
+                     built.Colors().size() * sizeof(Color) + built.Triangles().size() * sizeof(uint32_t);
+        }
+    }
+    return total;
 }
 
 // Raises a flag when it goes out of scope, however that happens.
@@ -190,16 +264,18 @@ bool IsSupportedExtension(const std::string& name) {
 std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
     const std::string location = request.loader->ResolveModel(request.fileName);
     // The file stays until the conversion is done: a .glb's buffer borrows its BIN chunk.
-    const LoadedBytes file = request.loader->Read(location, request.read);
+    LoadedBytes file = request.loader->Read(location, request.read);
     ResourceFetcher fetcher(request.loader, location, request.read);
     fetcher.Count(file.size());
 
     std::optional<GlbChunks> glb;
     if (IsGlb(file.Span())) glb = SplitGlb(file.Span());
     GltfAsset model = ParseGltfJson(glb ? glb->json : file.Span(), request.maxJsonDepth);
+    if (!glb) file = LoadedBytes();  // only a .glb's chunk is borrowed past the parse
     CheckRequiredExtensions(model);
+    MemoryBudget budget(request.memoryBudgetBytes);
     std::vector<std::string> warnings;
-    ReadBuffers(model, glb ? &*glb : nullptr, fetcher, warnings);
+    ReadBuffers(model, glb ? &*glb : nullptr, fetcher, budget, warnings);
     ValidateStructure(model, {request.maxNodeDepth, request.read.maxBytes});
     const EncodedImages encoded = ReadImages(model, fetcher);
     // An image that is missing is left out, but a network failure may pass: the whole import is retried.
@@ -209,7 +285,8 @@ std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
     std::atomic<bool> stopDecoding = false;
     std::future<DecodedImages> images;
     if (request.parallel) {
-        images = std::async(std::launch::async, [&] { return DecodeShownImages(encoded, request, stopDecoding); });
+        images = std::async(std::launch::async,
+                            [&] { return DecodeShownImages(encoded, request, budget, stopDecoding); });
     }
     const RaiseOnExit stopWhenLeaving(stopDecoding);
     uint64_t maxConvertedBytes = UINT64_MAX;
@@ -217,13 +294,16 @@ std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
         maxConvertedBytes = UINT64_MAX;
     }
     auto data = std::make_shared<ModelData>(ConvertModel(model, request.read, maxConvertedBytes));
+    budget.Charge(MeshBytes(*data));
     data->warnings.insert(data->warnings.begin(), warnings.begin(), warnings.end());
     for (const std::string& failure : fetcher.Failures())
         data->warnings.push_back("an image could not be read: " + failure);
-    DecodedImages decoded = request.parallel ? images.get() : DecodeShownImages(encoded, request, stopDecoding);
+    DecodedImages decoded =
+        request.parallel ? images.get() : DecodeShownImages(encoded, request, budget, stopDecoding);
     if (request.read.Cancelled()) throw ImportError("the import was cancelled");
     for (auto& [index, texture] : decoded.textures) data->textures[static_cast<size_t>(index)] = std::move(texture);
     data->warnings.insert(data->warnings.end(), decoded.warnings.begin(), decoded.warnings.end());
+    data->peakDecodedBytes = budget.Peak();
     return data;
 }
 
