@@ -33,11 +33,24 @@ struct GltfBuffer {
     bool hasData = false;
 };
 
+// EXT_meshopt_compression on a buffer view: the compressed bytes, and how
+// they decode into the view's byteLength.
+struct GltfMeshoptCompression {
+    int buffer = -1;
+    uint64_t byteOffset = 0;
+    uint64_t byteLength = 0;
+    uint64_t byteStride = 0;
+    uint64_t count = 0;
+    std::string mode;  // ATTRIBUTES, TRIANGLES or INDICES
+    std::string filter = "NONE";
+};
+
 struct GltfBufferView {
     int buffer = -1;
     uint64_t byteOffset = 0;
     uint64_t byteLength = 0;
     uint64_t byteStride = 0;  // 0: tightly packed
+    std::optional<GltfMeshoptCompression> meshopt;
 };
 
 struct GltfSparse {
@@ -62,12 +75,20 @@ struct GltfAccessor {
 // Attribute semantics and their accessors, in file order.
 using GltfAttributes = std::vector<std::pair<std::string, int>>;
 
+// KHR_draco_mesh_compression on a primitive: the view holding the encoded
+// mesh, and the encoder's attribute id of each semantic.
+struct GltfDracoCompression {
+    int bufferView = -1;
+    GltfAttributes attributes;
+};
+
 struct GltfPrimitive {
     GltfAttributes attributes;
     int indices = -1;
     int material = -1;
     int mode = 4;  // triangles
     std::vector<GltfAttributes> targets;
+    std::optional<GltfDracoCompression> draco;
 
     // The accessor of an attribute, or -1.
     int Attribute(std::string_view semantic) const {

@@ -240,6 +240,47 @@ GltfBuffer ReadBuffer(object fields, const std::string& owner) {
     return buffer;
 }
 
+std::string RequiredString(element value, const std::string& owner, std::string_view key) {
+    std::string_view text;
+    if (value.get_string().get(text) != simdjson::SUCCESS) Malformed(owner, key, "a string");
+    return std::string(text);
+}
+
+GltfMeshoptCompression ReadMeshopt(element value, const std::string& owner) {
+    GltfMeshoptCompression meshopt;
+    bool haveBuffer = false;
+    bool haveLength = false;
+    bool haveStride = false;
+    bool haveCount = false;
+    for (const auto field : Object(value, owner)) {
+        if (field.key == "buffer") {
+            meshopt.buffer = Index(field.value, owner, field.key);
+            haveBuffer = true;
+        } else if (field.key == "byteOffset") {
+            meshopt.byteOffset = Unsigned(field.value, owner, field.key);
+        } else if (field.key == "byteLength") {
+            meshopt.byteLength = Unsigned(field.value, owner, field.key);
+            haveLength = true;
+        } else if (field.key == "byteStride") {
+            meshopt.byteStride = Unsigned(field.value, owner, field.key);
+            haveStride = true;
+        } else if (field.key == "count") {
+            meshopt.count = Unsigned(field.value, owner, field.key);
+            haveCount = true;
+        } else if (field.key == "mode") {
+            meshopt.mode = RequiredString(field.value, owner, field.key);
+        } else if (field.key == "filter") {
+            meshopt.filter = RequiredString(field.value, owner, field.key);
+        }
+    }
+    if (!haveBuffer) Missing(owner, "buffer");
+    if (!haveLength) Missing(owner, "byteLength");
+    if (!haveStride) Missing(owner, "byteStride");
+    if (!haveCount) Missing(owner, "count");
+    if (meshopt.mode.empty()) Missing(owner, "mode");
+    return meshopt;
+}
+
 GltfBufferView ReadBufferView(object fields, const std::string& owner) {
     GltfBufferView view;
     bool haveBuffer = false;
@@ -258,6 +299,13 @@ GltfBufferView ReadBufferView(object fields, const std::string& owner) {
             if (view.byteStride < 4 || view.byteStride > 252) {
                 throw ImportError(owner + " has a byteStride of " + std::to_string(view.byteStride) +
                                   ", outside 4 to 252");
+            }
+        } else if (field.key == "extensions") {
+            object extensions;
+            element meshopt;
+            if (field.value.get_object().get(extensions) == simdjson::SUCCESS &&
+                extensions["EXT_meshopt_compression"].get(meshopt) == simdjson::SUCCESS) {
+                view.meshopt = ReadMeshopt(meshopt, owner + " (EXT_meshopt_compression)");
             }
         }
     }
@@ -369,6 +417,28 @@ GltfPrimitive ReadPrimitive(object fields, const std::string& owner) {
             primitive.material = Index(field.value, owner, field.key);
         } else if (field.key == "mode") {
             primitive.mode = Index(field.value, owner, field.key);
+        } else if (field.key == "extensions") {
+            object extensions;
+            element draco;
+            if (field.value.get_object().get(extensions) == simdjson::SUCCESS &&
+                extensions["KHR_draco_mesh_compression"].get(draco) == simdjson::SUCCESS) {
+                const std::string dracoOwner = owner + " (KHR_draco_mesh_compression)";
+                GltfDracoCompression compression;
+                bool haveView = false;
+                bool haveDracoAttributes = false;
+                for (const auto item : Object(draco, dracoOwner)) {
+                    if (item.key == "bufferView") {
+                        compression.bufferView = Index(item.value, dracoOwner, item.key);
+                        haveView = true;
+                    } else if (item.key == "attributes") {
+                        compression.attributes = ReadAttributes(item.value, dracoOwner + " attributes");
+                        haveDracoAttributes = true;
+                    }
+                }
+                if (!haveView) Missing(dracoOwner, "bufferView");
+                if (!haveDracoAttributes) Missing(dracoOwner, "attributes");
+                primitive.draco = std::move(compression);
+            }
         } else if (field.key == "targets") {
             array targets;
             if (field.value.get_array().get(targets) != simdjson::SUCCESS) Malformed(owner, field.key, "an array");

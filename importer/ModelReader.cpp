@@ -12,11 +12,13 @@
 #include <span>
 
 #include "importer/DataUri.h"
+#include "importer/DracoPrimitives.h"
 #include "importer/GlbContainer.h"
 #include "importer/GltfAsset.h"
 #include "importer/GltfParser.h"
 #include "importer/ImageDownscale.h"
 #include "importer/ImportError.h"
+#include "importer/MeshoptViews.h"
 #include "importer/ModelConverter.h"
 #include "importer/ResourceFetcher.h"
 #include "importer/StructureValidator.h"
@@ -28,8 +30,9 @@ namespace {
 // Built meshes and clips may take this many times the size cap: 16-bit
 // indices double, 8-bit ones quadruple, and the rest stays about the same.
 constexpr uint64_t CONVERTED_BYTES_PER_READ_BYTE = 4;
-constexpr std::array<const char*, 3> SUPPORTED_EXTENSIONS = {"KHR_materials_unlit", "KHR_texture_transform",
-                                                             "KHR_mesh_quantization"};
+constexpr std::array<const char*, 5> SUPPORTED_EXTENSIONS = {"KHR_materials_unlit", "KHR_texture_transform",
+                                                             "KHR_mesh_quantization", "EXT_meshopt_compression",
+                                                             "KHR_draco_mesh_compression"};
 
 void CheckRequiredExtensions(const GltfAsset& model) {
     std::string missing;
@@ -277,6 +280,8 @@ std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
     std::vector<std::string> warnings;
     ReadBuffers(model, glb ? &*glb : nullptr, fetcher, budget, warnings);
     ValidateStructure(model, {request.maxNodeDepth, request.read.maxBytes});
+    DecodeMeshoptViews(model, budget);
+    DecodeDracoPrimitives(model, budget);
     const EncodedImages encoded = ReadImages(model, fetcher);
     // An image that is missing is left out, but a network failure may pass: the whole import is retried.
     if (fetcher.FirstNetworkFailure()) std::rethrow_exception(fetcher.FirstNetworkFailure());

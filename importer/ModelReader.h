@@ -43,7 +43,8 @@ struct ModelRequest {
 std::shared_ptr<ModelData> ReadModel(const ModelRequest& request);
 
 // The extensions a model may require: KHR_materials_unlit,
-// KHR_texture_transform and KHR_mesh_quantization.
+// KHR_texture_transform, KHR_mesh_quantization, EXT_meshopt_compression and
+// KHR_draco_mesh_compression.
 bool IsSupportedExtension(const std::string& name);
 
 }  // namespace siteview
