@@ -35,8 +35,7 @@ std::unique_ptr<draco::Mesh> DecodeMesh(const GltfAsset& model, int viewIndex, c
 }
 
 template <typename T>
-bool WriteValues(const draco::PointAttribute& attribute, uint32_t points, const AccessorLayout& layout,
-                 uint8_t* out) {
+bool WriteValues(const draco::PointAttribute& attribute, uint32_t points, const AccessorLayout& layout, uint8_t* out) {
     const size_t components = layout.ComponentCount();
     T values[16];
     for (uint32_t point = 0; point < points; ++point) {
@@ -52,12 +51,18 @@ bool WriteValues(const draco::PointAttribute& attribute, uint32_t points, const 
 bool WriteAttribute(const draco::PointAttribute& attribute, uint32_t points, int componentType,
                     const AccessorLayout& layout, uint8_t* out) {
     switch (componentType) {
-        case GltfCode::BYTE: return WriteValues<int8_t>(attribute, points, layout, out);
-        case GltfCode::UNSIGNED_BYTE: return WriteValues<uint8_t>(attribute, points, layout, out);
-        case GltfCode::SHORT: return WriteValues<int16_t>(attribute, points, layout, out);
-        case GltfCode::UNSIGNED_SHORT: return WriteValues<uint16_t>(attribute, points, layout, out);
-        case GltfCode::UNSIGNED_INT: return WriteValues<uint32_t>(attribute, points, layout, out);
-        default: return WriteValues<float>(attribute, points, layout, out);
+        case GltfCode::BYTE:
+            return WriteValues<int8_t>(attribute, points, layout, out);
+        case GltfCode::UNSIGNED_BYTE:
+            return WriteValues<uint8_t>(attribute, points, layout, out);
+        case GltfCode::SHORT:
+            return WriteValues<int16_t>(attribute, points, layout, out);
+        case GltfCode::UNSIGNED_SHORT:
+            return WriteValues<uint16_t>(attribute, points, layout, out);
+        case GltfCode::UNSIGNED_INT:
+            return WriteValues<uint32_t>(attribute, points, layout, out);
+        default:
+            return WriteValues<float>(attribute, points, layout, out);
     }
 }
 
@@ -97,7 +102,8 @@ void DecodePrimitive(GltfAsset& model, GltfPrimitive& primitive, const std::stri
         const GltfAccessor& accessor = model.accessors[static_cast<size_t>(target)];
         const std::optional<AccessorLayout> layout = AccessorLayout::Of(accessor.type, accessor.componentType);
         if (!layout) Refuse(owner, "decodes " + semantic + " into an accessor of a type glTF does not define");
-        const draco::PointAttribute* attribute = id < 0 ? nullptr : mesh->GetAttributeByUniqueId(static_cast<uint32_t>(id));
+        const draco::PointAttribute* attribute =
+            id < 0 ? nullptr : mesh->GetAttributeByUniqueId(static_cast<uint32_t>(id));
         if (!attribute) Refuse(owner, "has no attribute " + std::to_string(id) + " for " + semantic);
         const uint64_t bytes = uint64_t{points} * layout->ElementBytes();
         budget.Charge(bytes);

@@ -153,7 +153,8 @@ EncodedImages ReadImages(const GltfAsset& model, ResourceFetcher& fetcher) {
             const std::string reference = IsDataUri(*image.uri) ? *image.uri : PercentDecode(*image.uri);
             LoadedBytes fetched;
             std::string error;
-            if (fetcher.TryFetch(reference, fetched, error) && isShown) bytes = encoded.storage.emplace_back(std::move(fetched)).Span();
+            if (fetcher.TryFetch(reference, fetched, error) && isShown)
+                bytes = encoded.storage.emplace_back(std::move(fetched)).Span();
         }
         if (isShown) encoded.images.emplace_back(static_cast<int>(index), bytes);
     }

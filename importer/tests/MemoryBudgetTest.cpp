@@ -104,7 +104,8 @@ TEST_F(MemoryBudgetTest, CountsBuffersOnceAndMeshesAndRefusesPastTheBudget) {
     const std::string mesh0 = "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0}}]}]";
     folder.Write("data.bin", std::string(fixture.bin.begin(), fixture.bin.end()));
     std::string twoBuffers = fixture.Document(mesh0, "data.bin");
-    twoBuffers.replace(twoBuffers.find("]"), 1, ",{\"byteLength\":" + std::to_string(buffer) + ",\"uri\":\"data.bin\"}]");
+    const std::string secondBuffer = ",{\"byteLength\":" + std::to_string(buffer) + ",\"uri\":\"data.bin\"}]";
+    twoBuffers.replace(twoBuffers.find("]"), 1, secondBuffer);
     const std::string dataUri = fixture.Document(mesh0, testing::DataUri("application/octet-stream", fixture.bin));
 
     struct Case {
