@@ -21,7 +21,7 @@ public:
     std::string ResolveResource(std::string_view reference, std::string_view) const override {
         return std::string(reference);
     }
-    std::vector<uint8_t> Read(const std::string&, const siteview::ReadOptions& options) const override {
+    siteview::LoadedBytes Read(const std::string&, const siteview::ReadOptions& options) const override {
         if (bytes_.size() > options.maxBytes) throw siteview::ImportError("over the size cap");
         return bytes_;
     }

@@ -2,8 +2,6 @@
 // sparse substitutions after it.
 #include "importer/AccessorReader.h"
 
-#include <tiny_gltf.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -12,6 +10,7 @@
 #include <type_traits>
 
 #include "importer/AccessorLayout.h"
+#include "importer/GltfAsset.h"
 
 namespace siteview {
 namespace {
@@ -19,7 +18,7 @@ namespace {
 constexpr size_t MAX_COMPONENTS = 16;
 
 template <typename T>
-T Load(const unsigned char* bytes) {
+T Load(const uint8_t* bytes) {
     T value;
     std::memcpy(&value, bytes, sizeof value);
     return value;
@@ -42,16 +41,17 @@ float AsFloat(T value, bool normalized) {
 // Where elements start and how far apart they lie; null data for an accessor
 // without a buffer view, whose elements are all zero.
 struct ElementSource {
-    const unsigned char* data = nullptr;
+    const uint8_t* data = nullptr;
     size_t stride = 0;
 };
 
-ElementSource SourceOf(const tinygltf::Model& model, int bufferView, size_t byteOffset, size_t tightStride,
+ElementSource SourceOf(const GltfAsset& model, int bufferView, uint64_t byteOffset, size_t tightStride,
                        bool forceTight) {
     if (bufferView < 0) return {};
-    const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(bufferView)];
-    const tinygltf::Buffer& buffer = model.buffers[static_cast<size_t>(view.buffer)];
-    const size_t stride = forceTight || view.byteStride == 0 ? tightStride : view.byteStride;
+    const GltfBufferView& view = model.bufferViews[static_cast<size_t>(bufferView)];
+    const GltfBuffer& buffer = model.buffers[static_cast<size_t>(view.buffer)];
+    if (!buffer.hasData) return {};
+    const size_t stride = forceTight || view.byteStride == 0 ? tightStride : static_cast<size_t>(view.byteStride);
     return {buffer.data.data() + view.byteOffset + byteOffset, stride};
 }
 
@@ -65,7 +65,7 @@ void WalkTyped(const ElementSource& source, const AccessorLayout& layout, bool n
     for (size_t c = 0; c < components; ++c) offsets[c] = layout.ComponentOffset(c);
     std::array<float, MAX_COMPONENTS> values{};
     for (size_t element = 0; element < count; ++element) {
-        const unsigned char* bytes = source.data + element * source.stride;
+        const uint8_t* bytes = source.data + element * source.stride;
         for (size_t c = 0; c < components; ++c) values[c] = AsFloat(Load<T>(bytes + offsets[c]), normalized);
         store(targets ? targets[element] : element, values.data());
     }
@@ -101,34 +101,37 @@ std::vector<uint32_t> LoadIndices(const ElementSource& source, int componentType
 
 // Every element of the accessor through store(index, components): the
 // buffer view's, then the sparse substitutes (whose indices the structure
-// check has bounded).
+// check has bounded). Nothing for an accessor of a type glTF does not define.
 template <typename Store>
-void ReadAccessor(const tinygltf::Model& model, int index, Store store) {
-    const tinygltf::Accessor& accessor = model.accessors[static_cast<size_t>(index)];
-    const AccessorLayout layout = *AccessorLayout::Of(accessor.type, accessor.componentType);
+void ReadAccessor(const GltfAsset& model, int index, Store store) {
+    const GltfAccessor& accessor = model.accessors[static_cast<size_t>(index)];
+    const std::optional<AccessorLayout> layout = AccessorLayout::Of(accessor.type, accessor.componentType);
+    if (!layout) return;
     const ElementSource source =
-        SourceOf(model, accessor.bufferView, accessor.byteOffset, layout.ElementBytes(), false);
-    if (source.data) Walk(source, layout, accessor.componentType, accessor.normalized, accessor.count, nullptr, store);
-    if (!accessor.sparse.isSparse) return;
-    const auto& sparse = accessor.sparse;
-    const auto count = static_cast<size_t>(sparse.count);
-    const AccessorLayout indexLayout = *AccessorLayout::Of(GltfCode::TYPE_SCALAR, sparse.indices.componentType);
+        SourceOf(model, accessor.bufferView, accessor.byteOffset, layout->ElementBytes(), false);
+    const auto count = static_cast<size_t>(accessor.count);
+    if (source.data) Walk(source, *layout, accessor.componentType, accessor.normalized, count, nullptr, store);
+    if (!accessor.sparse) return;
+    const GltfSparse& sparse = *accessor.sparse;
+    const AccessorLayout indexLayout = *AccessorLayout::Of(GltfCode::TYPE_SCALAR, sparse.indicesComponentType);
     // Sparse indices and values are tightly packed whatever their views' strides say.
-    const std::vector<uint32_t> targets =
-        LoadIndices(SourceOf(model, sparse.indices.bufferView, static_cast<size_t>(sparse.indices.byteOffset),
-                             indexLayout.ElementBytes(), true),
-                    sparse.indices.componentType, count);
-    const ElementSource values = SourceOf(model, sparse.values.bufferView,
-                                          static_cast<size_t>(sparse.values.byteOffset), layout.ElementBytes(), true);
-    Walk(values, layout, accessor.componentType, accessor.normalized, count, targets.data(), store);
+    const ElementSource indices =
+        SourceOf(model, sparse.indicesView, sparse.indicesOffset, indexLayout.ElementBytes(), true);
+    const ElementSource values = SourceOf(model, sparse.valuesView, sparse.valuesOffset, layout->ElementBytes(), true);
+    if (!indices.data || !values.data) return;
+    const auto substitutes = static_cast<size_t>(sparse.count);
+    const std::vector<uint32_t> targets = LoadIndices(indices, sparse.indicesComponentType, substitutes);
+    Walk(values, *layout, accessor.componentType, accessor.normalized, substitutes, targets.data(), store);
 }
 
 }  // namespace
 
-size_t AccessorReader::Count(int accessor) const { return model_.accessors[static_cast<size_t>(accessor)].count; }
+size_t AccessorReader::Count(int accessor) const {
+    return static_cast<size_t>(model_.accessors[static_cast<size_t>(accessor)].count);
+}
 
 size_t AccessorReader::ComponentCount(int accessor) const {
-    const tinygltf::Accessor& a = model_.accessors[static_cast<size_t>(accessor)];
+    const GltfAccessor& a = model_.accessors[static_cast<size_t>(accessor)];
     const std::optional<AccessorLayout> layout = AccessorLayout::Of(a.type, a.componentType);
     return layout ? layout->ComponentCount() : 0;
 }
@@ -159,6 +162,14 @@ std::vector<Vec3> AccessorReader::ReadVec3(int accessor) const {
     return values;
 }
 
+std::vector<Vec4> AccessorReader::ReadVec4(int accessor) const {
+    std::vector<Vec4> values(Count(accessor));
+    ReadAccessor(model_, accessor, [&](size_t element, const float* v) {
+        if (element < values.size()) values[element] = {v[0], v[1], v[2], v[3]};
+    });
+    return values;
+}
+
 std::vector<Color> AccessorReader::ReadColors(int accessor) const {
     const bool alpha = ComponentCount(accessor) >= 4;
     std::vector<Color> values(Count(accessor), Color(0, 0, 0, 1));
@@ -169,14 +180,15 @@ std::vector<Color> AccessorReader::ReadColors(int accessor) const {
 }
 
 std::vector<uint32_t> AccessorReader::ReadIndices(int accessor) const {
-    const tinygltf::Accessor& a = model_.accessors[static_cast<size_t>(accessor)];
+    const GltfAccessor& a = model_.accessors[static_cast<size_t>(accessor)];
     const bool unsignedType = a.componentType == GltfCode::UNSIGNED_BYTE ||
                               a.componentType == GltfCode::UNSIGNED_SHORT || a.componentType == GltfCode::UNSIGNED_INT;
-    if (a.type != GltfCode::TYPE_SCALAR || !unsignedType || a.sparse.isSparse) return {};
+    if (a.type != GltfCode::TYPE_SCALAR || !unsignedType || a.sparse) return {};
     const AccessorLayout layout = *AccessorLayout::Of(a.type, a.componentType);
     const ElementSource source = SourceOf(model_, a.bufferView, a.byteOffset, layout.ElementBytes(), false);
-    if (!source.data) return std::vector<uint32_t>(a.count, 0);
-    return LoadIndices(source, a.componentType, a.count);
+    const auto count = static_cast<size_t>(a.count);
+    if (!source.data) return std::vector<uint32_t>(count, 0);
+    return LoadIndices(source, a.componentType, count);
 }
 
 }  // namespace siteview

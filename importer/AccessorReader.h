@@ -4,7 +4,7 @@
 // Reads accessors of a model that ValidateStructure has passed, so every read
 // lies inside its buffer; it applies byte strides, matrix column padding,
 // normalisation of integer components, zero-filled accessors without a buffer
-// view and sparse substitutions. Components are read little-endian, as glTF
+// view (or over a buffer without data) and sparse substitutions. Components are read little-endian, as glTF
 // stores them. The vector reads take the first components of each element and
 // need accessors with at least that many.
 #pragma once
@@ -16,16 +16,15 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
-
-namespace tinygltf {
-class Model;
-}
+#include "engine/math/Vec4.h"
 
 namespace siteview {
 
+struct GltfAsset;
+
 class AccessorReader {
 public:
-    explicit AccessorReader(const tinygltf::Model& model) : model_(model) {}
+    explicit AccessorReader(const GltfAsset& model) : model_(model) {}
 
     size_t Count(int accessor) const;
     // Components per element: 1 (scalar), 2 to 4 (vectors), 4, 9 or 16 (matrices).
@@ -35,6 +34,7 @@ public:
     std::vector<float> ReadFloats(int accessor) const;
     std::vector<Vec2> ReadVec2(int accessor) const;
     std::vector<Vec3> ReadVec3(int accessor) const;
+    std::vector<Vec4> ReadVec4(int accessor) const;
     // Three or four components; a missing alpha is 1.
     std::vector<Color> ReadColors(int accessor) const;
     // The values of a scalar accessor of unsigned integers without sparse
@@ -42,7 +42,7 @@ public:
     std::vector<uint32_t> ReadIndices(int accessor) const;
 
 private:
-    const tinygltf::Model& model_;
+    const GltfAsset& model_;
 };
 
 }  // namespace siteview

@@ -1,12 +1,11 @@
 // AnimationConversion: sampler data checks and the mirror of key values.
 #include "importer/AnimationConversion.h"
 
-#include <tiny_gltf.h>
-
 #include <cmath>
 #include <optional>
 
 #include "importer/AccessorReader.h"
+#include "importer/GltfAsset.h"
 
 namespace siteview {
 namespace {
@@ -51,20 +50,20 @@ void MirrorValues(AnimationChannel& channel) {
 
 }  // namespace
 
-std::shared_ptr<const AnimationClip> ConvertAnimation(const tinygltf::Model& model, const AccessorReader& reader,
+std::shared_ptr<const AnimationClip> ConvertAnimation(const GltfAsset& model, const AccessorReader& reader,
                                                       int animationIndex, size_t& skippedChannels) {
-    const tinygltf::Animation& source = model.animations[static_cast<size_t>(animationIndex)];
+    const GltfAnimation& source = model.animations[static_cast<size_t>(animationIndex)];
     auto clip = std::make_shared<AnimationClip>();
     clip->name = source.name.empty() ? "Animation " + std::to_string(animationIndex) : source.name;
-    for (const tinygltf::AnimationChannel& sourceChannel : source.channels) {
-        const std::optional<AnimationPath> path = PathOf(sourceChannel.target_path);
-        if (!path || sourceChannel.target_node < 0) {
+    for (const GltfAnimationChannel& sourceChannel : source.channels) {
+        const std::optional<AnimationPath> path = PathOf(sourceChannel.targetPath);
+        if (!path || sourceChannel.targetNode < 0) {
             ++skippedChannels;
             continue;
         }
-        const tinygltf::AnimationSampler& sampler = source.samplers[static_cast<size_t>(sourceChannel.sampler)];
+        const GltfAnimationSampler& sampler = source.samplers[static_cast<size_t>(sourceChannel.sampler)];
         AnimationChannel channel;
-        channel.node = sourceChannel.target_node;
+        channel.node = sourceChannel.targetNode;
         channel.path = *path;
         channel.interpolation = InterpolationOf(sampler.interpolation);
         const size_t components = static_cast<size_t>(channel.ComponentCount());

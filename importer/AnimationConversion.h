@@ -12,15 +12,13 @@
 
 #include "importer/AnimationClip.h"
 
-namespace tinygltf {
-class Model;
-}
-
 namespace siteview {
+
+struct GltfAsset;
 
 class AccessorReader;
 
-std::shared_ptr<const AnimationClip> ConvertAnimation(const tinygltf::Model& model, const AccessorReader& reader,
+std::shared_ptr<const AnimationClip> ConvertAnimation(const GltfAsset& model, const AccessorReader& reader,
                                                       int animationIndex, size_t& skippedChannels);
 
 }  // namespace siteview

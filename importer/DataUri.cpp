@@ -1,37 +1,25 @@
-// DataUri: header split and a strict base64 decoder.
+// DataUri: header split, then the base64 decoder or percent-decoding.
 #include "importer/DataUri.h"
 
 #include <cctype>
+#include <string>
+
+#include "importer/Base64.h"
+#include "importer/Uri.h"
 
 namespace siteview {
 namespace {
 
-int Base64Value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+' || c == ' ' || c == '-') return 62;
-    if (c == '/' || c == '_') return 63;
-    return -1;
-}
-
-std::optional<std::vector<uint8_t>> DecodeBase64(std::string_view text) {
-    while (!text.empty() && text.back() == '=') text.remove_suffix(1);
-    std::vector<uint8_t> bytes;
-    bytes.reserve(text.size() / 4 * 3 + 3);
-    uint32_t bits = 0;
-    int bitCount = 0;
-    for (const char c : text) {
-        const int value = Base64Value(c);
-        if (value < 0) return std::nullopt;
-        bits = (bits << 6 | static_cast<uint32_t>(value)) & 0xFFFFFF;
-        bitCount += 6;
-        if (bitCount >= 8) {
-            bitCount -= 8;
-            bytes.push_back(static_cast<uint8_t>(bits >> bitCount));
-        }
+std::optional<LoadedBytes> DecodeBase64Payload(std::string_view payload) {
+    std::string unescaped;
+    if (payload.find('%') != std::string_view::npos) {
+        unescaped = PercentDecode(payload);
+        payload = unescaped;
     }
-    if (bitCount >= 6) return std::nullopt;  // a single character left over encodes no byte
+    const std::optional<size_t> size = Base64DecodedSize(payload);
+    if (!size) return std::nullopt;
+    LoadedBytes bytes = LoadedBytes::Uninitialised(*size);
+    if (!DecodeBase64(payload, bytes.data())) return std::nullopt;
     return bytes;
 }
 
@@ -46,14 +34,22 @@ bool IsDataUri(std::string_view text) {
     return true;
 }
 
-std::optional<std::vector<uint8_t>> DecodeDataUri(std::string_view uri) {
+uint64_t DataUriDecodedBound(std::string_view uri) {
+    const size_t comma = uri.find(',');
+    if (comma == std::string_view::npos) return 0;
+    const uint64_t payload = uri.size() - comma - 1;
+    return uri.substr(0, comma).ends_with(";base64") ? payload / 4 * 3 + 2 : payload;
+}
+
+std::optional<LoadedBytes> DecodeDataUri(std::string_view uri) {
     if (!IsDataUri(uri)) return std::nullopt;
     const size_t comma = uri.find(',');
     if (comma == std::string_view::npos) return std::nullopt;
     const std::string_view header = uri.substr(0, comma);
     const std::string_view payload = uri.substr(comma + 1);
-    if (header.ends_with(";base64")) return DecodeBase64(payload);
-    return std::vector<uint8_t>(payload.begin(), payload.end());
+    if (header.ends_with(";base64")) return DecodeBase64Payload(payload);
+    const std::string text = PercentDecode(payload);
+    return LoadedBytes(std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 }  // namespace siteview

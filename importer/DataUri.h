@@ -1,21 +1,24 @@
 // DataUri: the bytes a data URI carries ("data:[type][;base64],payload").
 //
-// The parser decodes the common base64 forms itself and hands the others to
-// the importer's file callbacks, percent-decoded, with '+' turned into a
-// space; so spaces in a base64 payload are read as '+'. This decodes every
-// form without a loader: a data URI never reaches the network or the disk.
+// A base64 payload decodes straight into the returned buffer (see Base64 for
+// what it accepts); any other payload is its percent-decoded text. A data URI
+// never reaches the network or the disk.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
+
+#include "importer/LoadedBytes.h"
 
 namespace siteview {
 
 bool IsDataUri(std::string_view text);
 
+// At least the number of bytes the payload decodes to, known without decoding.
+uint64_t DataUriDecodedBound(std::string_view uri);
+
 // The payload, or none when the URI is malformed (no comma, bad base64).
-std::optional<std::vector<uint8_t>> DecodeDataUri(std::string_view uri);
+std::optional<LoadedBytes> DecodeDataUri(std::string_view uri);
 
 }  // namespace siteview

@@ -85,7 +85,7 @@ std::string FileLoader::ResolveResource(std::string_view reference, std::string_
     return location;
 }
 
-std::vector<uint8_t> FileLoader::Read(const std::string& location, const ReadOptions& options) const {
+LoadedBytes FileLoader::Read(const std::string& location, const ReadOptions& options) const {
     std::error_code error;
     const std::filesystem::path full = root_ / std::filesystem::path(location);
     const std::filesystem::path canonicalRoot = std::filesystem::weakly_canonical(root_, error);
@@ -102,7 +102,7 @@ std::vector<uint8_t> FileLoader::Read(const std::string& location, const ReadOpt
 
     std::ifstream stream(canonicalFile, std::ios::binary);
     if (!stream) throw ImportError(location + ": cannot open the file");
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    LoadedBytes bytes = LoadedBytes::Uninitialised(static_cast<size_t>(size));
     size_t got = 0;
     while (got < bytes.size() && stream) {
         if (options.Cancelled()) throw ImportError(location + ": the read was cancelled");
@@ -111,7 +111,7 @@ std::vector<uint8_t> FileLoader::Read(const std::string& location, const ReadOpt
         got += static_cast<size_t>(stream.gcount());
     }
     if (stream.bad()) throw ImportError(location + ": cannot read the file");
-    bytes.resize(got);  // the file may have shrunk since its size was taken
+    bytes.Truncate(got);  // the file may have shrunk since its size was taken
     return bytes;
 }
 

@@ -1,4 +1,4 @@
-// GlbContainer: header and chunk checks, and repacking into the simple layout.
+// GlbContainer: header and chunk checks.
 #include "importer/GlbContainer.h"
 
 #include <string>
@@ -20,18 +20,6 @@ uint32_t ReadUint32(std::span<const uint8_t> bytes, size_t offset) {
            static_cast<uint32_t>(bytes[offset + 2]) << 16 | static_cast<uint32_t>(bytes[offset + 3]) << 24;
 }
 
-void AppendUint32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-void AppendChunk(std::vector<uint8_t>& out, uint32_t type, std::span<const uint8_t> data, uint8_t padding) {
-    const size_t padded = (data.size() + 3) / 4 * 4;
-    AppendUint32(out, static_cast<uint32_t>(padded));
-    AppendUint32(out, type);
-    out.insert(out.end(), data.begin(), data.end());
-    out.insert(out.end(), padded - data.size(), padding);
-}
-
 }  // namespace
 
 bool IsGlb(std::span<const uint8_t> bytes) { return bytes.size() >= 4 && ReadUint32(bytes, 0) == GLB_MAGIC; }
@@ -48,7 +36,6 @@ GlbChunks SplitGlb(std::span<const uint8_t> bytes) {
                           " bytes, but the file has " + std::to_string(bytes.size()));
     }
     // Whatever follows the declared length is not part of the file.
-    const bool trailingData = length < bytes.size();
     bytes = bytes.first(length);
 
     GlbChunks chunks;
@@ -75,27 +62,11 @@ GlbChunks SplitGlb(std::span<const uint8_t> bytes) {
         } else if (chunkType == CHUNK_BIN) {
             if (haveBin) throw ImportError("the binary glTF file has a second BIN chunk");
             chunks.bin = data;
-            haveBin = true;
+            chunks.hasBin = haveBin = true;
         }
     }
     if (!haveJson) throw ImportError("the binary glTF file has no JSON chunk");
-    chunks.simpleLayout =
-        !trailingData &&
-        (chunkCount == 1 || (chunkCount == 2 && haveBin && chunks.bin.size() >= 4 && chunks.bin.size() % 4 == 0));
     return chunks;
-}
-
-std::vector<uint8_t> RepackGlb(const GlbChunks& chunks) {
-    std::vector<uint8_t> out;
-    out.reserve(HEADER_BYTES + 2 * CHUNK_HEADER_BYTES + chunks.json.size() + chunks.bin.size() + 6);
-    AppendUint32(out, GLB_MAGIC);
-    AppendUint32(out, GLB_VERSION);
-    AppendUint32(out, 0);  // the total length, written below
-    AppendChunk(out, CHUNK_JSON, chunks.json, ' ');
-    if (!chunks.bin.empty()) AppendChunk(out, CHUNK_BIN, chunks.bin, 0);
-    const auto total = static_cast<uint32_t>(out.size());
-    for (size_t i = 0; i < 4; ++i) out[8 + i] = static_cast<uint8_t>(total >> (8 * i));
-    return out;
 }
 
 }  // namespace siteview

@@ -1,5 +1,5 @@
 // GlbContainer: the framing of a binary glTF file, checked before the parser
-// sees it.
+// sees it. The chunks it returns point into the file's bytes.
 //
 // A binary file is a 12-byte header (magic "glTF", version 2, total length)
 // followed by chunks of 8-byte header and data: first the JSON chunk, then an
@@ -11,17 +11,13 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 namespace siteview {
 
 struct GlbChunks {
     std::span<const uint8_t> json;
-    std::span<const uint8_t> bin;  // empty when the file has none
-    // True when the file is exactly header, JSON chunk and an optional BIN
-    // chunk of a non-zero multiple of 4 bytes, with nothing after: the only
-    // layout the parser reads directly.
-    bool simpleLayout = false;
+    std::span<const uint8_t> bin;
+    bool hasBin = false;
 };
 
 // Whether the bytes start with the binary glTF magic.
@@ -29,8 +25,5 @@ bool IsGlb(std::span<const uint8_t> bytes);
 
 // The chunks of a binary file; throws ImportError on broken framing.
 GlbChunks SplitGlb(std::span<const uint8_t> bytes);
-
-// A binary file in the simple layout holding the same JSON and BIN data.
-std::vector<uint8_t> RepackGlb(const GlbChunks& chunks);
 
 }  // namespace siteview

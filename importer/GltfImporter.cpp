@@ -76,6 +76,8 @@ RoutineOf<std::shared_ptr<const ModelData>> LoadModel(std::shared_ptr<State> sta
     request.read.minimumRateGraceSeconds = settings.minimumRateGraceSeconds;
     request.read.maxBytes = settings.sizeCapBytes;
     request.parallel = settings.multithreaded;
+    request.memoryBudgetBytes = settings.memoryBudgetBytes;
+    request.maxTextureSize = settings.maxTextureSize;
     std::shared_ptr<ModelData> model;
     try {
         if (settings.multithreaded) {

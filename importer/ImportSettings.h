@@ -9,6 +9,8 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "importer/Loader.h"
+#include "importer/MemoryBudget.h"
+#include "importer/ModelReader.h"
 
 namespace siteview {
 
@@ -39,6 +41,10 @@ struct ImportSettings {
     std::optional<std::string> customShaderName;
     // The most bytes one import reads: the model and everything it refers to.
     uint64_t sizeCapBytes = ReadOptions::DEFAULT_MAX_BYTES;
+    // The most decoded memory one import holds: buffers, pictures and meshes.
+    uint64_t memoryBudgetBytes = MemoryBudget::DEFAULT_BYTES;
+    // The largest texture side; bigger pictures are scaled down as they are read.
+    int maxTextureSize = ModelRequest::DEFAULT_MAX_TEXTURE_SIZE;
 };
 
 }  // namespace siteview

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "importer/LoadedBytes.h"
+
 namespace siteview {
 
 // What one read may take. A read that would pass maxBytes fails as soon as it
@@ -51,7 +53,7 @@ public:
     virtual std::string ResolveResource(std::string_view reference, std::string_view modelLocation) const = 0;
     // The bytes at a location these resolved; throws ImportError (or
     // NetworkError) when they cannot be read.
-    virtual std::vector<uint8_t> Read(const std::string& location, const ReadOptions& options) const = 0;
+    virtual LoadedBytes Read(const std::string& location, const ReadOptions& options) const = 0;
 };
 
 }  // namespace siteview

@@ -1,35 +1,45 @@
-// MaterialConversion: material fields and the texture transform extension.
+// MaterialConversion: material fields, clamped to their ranges, and the
+// texture transform extension.
 #include "importer/MaterialConversion.h"
 
-#include <tiny_gltf.h>
-
+#include <algorithm>
 #include <cmath>
 
 #include "engine/math/MathUtil.h"
+#include "importer/GltfAsset.h"
 
 namespace siteview {
 namespace {
 
-constexpr const char* UNLIT_EXTENSION = "KHR_materials_unlit";
-constexpr const char* TEXTURE_TRANSFORM_EXTENSION = "KHR_texture_transform";
-
-bool FiniteNumber(const tinygltf::Value& value, float& out) {
-    if (!value.IsNumber()) return false;
-    const double number = value.GetNumberAsDouble();
-    if (!std::isfinite(number) || std::fabs(number) > 1e30) return false;
-    out = static_cast<float>(number);
-    return true;
-}
-
-bool FiniteVec2(const tinygltf::Value& value, Vec2& out) {
-    if (!value.IsArray() || value.ArrayLen() != 2) return false;
-    Vec2 read;
-    if (!FiniteNumber(value.Get(0), read.x) || !FiniteNumber(value.Get(1), read.y)) return false;
-    out = read;
-    return true;
-}
-
 float Channel(double value) { return std::isfinite(value) ? static_cast<float>(Clamp(value, 0.0, 1.0)) : 1.0f; }
+
+// A factor in [low, high]; fallback when it is not finite.
+float Factor(double value, double low, double high, float fallback) {
+    return std::isfinite(value) ? static_cast<float>(Clamp(value, low, high)) : fallback;
+}
+
+TextureTransform TransformOf(const GltfTextureInfo& info) {
+    TextureTransform transform;
+    transform.texCoord = std::max(info.texCoord, 0);
+    if (!info.transform) return transform;
+    transform.offset = info.transform->offset;
+    transform.rotation = info.transform->rotation;
+    transform.scale = info.transform->scale;
+    if (info.transform->texCoord) transform.texCoord = *info.transform->texCoord;
+    return transform;
+}
+
+MaterialTexture TextureOf(const GltfAsset& model, const GltfTextureInfo& info) {
+    MaterialTexture texture;
+    if (info.index < 0) return texture;
+    texture.image = model.textures[static_cast<size_t>(info.index)].source;
+    const TextureTransform transform = TransformOf(info);
+    texture.texCoord = transform.texCoord;
+    texture.offset = transform.offset;
+    texture.rotation = transform.rotation;
+    texture.scale = transform.scale;
+    return texture;
+}
 
 }  // namespace
 
@@ -40,15 +50,29 @@ Vec2 TextureTransform::Apply(Vec2 uv) const {
     return {offset.x + c * scaled.x + s * scaled.y, offset.y - s * scaled.x + c * scaled.y};
 }
 
-ModelMaterial ConvertMaterial(const tinygltf::Model& model, int materialIndex) {
-    const tinygltf::Material& source = model.materials[static_cast<size_t>(materialIndex)];
+ModelMaterial ConvertMaterial(const GltfAsset& model, int materialIndex) {
+    const GltfMaterial& source = model.materials[static_cast<size_t>(materialIndex)];
     ModelMaterial material;
     material.name = source.name;
-    const std::vector<double>& factor = source.pbrMetallicRoughness.baseColorFactor;
+    const std::vector<double>& factor = source.baseColorFactor;
     if (factor.size() == 4)
         material.baseColor = {Channel(factor[0]), Channel(factor[1]), Channel(factor[2]), Channel(factor[3])};
-    const int texture = source.pbrMetallicRoughness.baseColorTexture.index;
+    const int texture = source.baseColorTexture.index;
     if (texture >= 0) material.baseColorImage = model.textures[static_cast<size_t>(texture)].source;
+
+    material.metallic = Factor(source.metallicFactor, 0, 1, 1);
+    material.roughness = Factor(source.roughnessFactor, 0, 1, 1);
+    material.metallicRoughnessTexture = TextureOf(model, source.metallicRoughnessTexture);
+    material.normalTexture = TextureOf(model, source.normalTexture);
+    material.normalScale = Factor(source.normalScale, -1e30, 1e30, 1);
+    material.occlusionTexture = TextureOf(model, source.occlusionTexture);
+    material.occlusionStrength = Factor(source.occlusionStrength, 0, 1, 1);
+    const std::vector<double>& emissive = source.emissiveFactor;
+    if (emissive.size() == 3)
+        material.emissive = {Factor(emissive[0], 0, 1, 0), Factor(emissive[1], 0, 1, 0), Factor(emissive[2], 0, 1, 0)};
+    material.emissiveStrength = Factor(source.emissiveStrength, 0, 1e30, 1);
+    material.emissiveTexture = TextureOf(model, source.emissiveTexture);
+
     if (source.alphaMode == "MASK") {
         material.alphaMode = AlphaMode::Mask;
     } else if (source.alphaMode == "BLEND") {
@@ -58,28 +82,13 @@ ModelMaterial ConvertMaterial(const tinygltf::Model& model, int materialIndex) {
         material.alphaCutoff = static_cast<float>(std::min(source.alphaCutoff, 1.0));
     }
     material.doubleSided = source.doubleSided;
-    material.unlit = source.extensions.count(UNLIT_EXTENSION) > 0;
+    material.unlit = source.unlit;
     return material;
 }
 
-TextureTransform BaseColorTransform(const tinygltf::Model& model, int materialIndex) {
-    TextureTransform transform;
-    if (materialIndex < 0) return transform;
-    const tinygltf::TextureInfo& info =
-        model.materials[static_cast<size_t>(materialIndex)].pbrMetallicRoughness.baseColorTexture;
-    transform.texCoord = std::max(info.texCoord, 0);
-    const auto found = info.extensions.find(TEXTURE_TRANSFORM_EXTENSION);
-    if (found == info.extensions.end() || !found->second.IsObject()) return transform;
-    const tinygltf::Value& extension = found->second;
-    if (extension.Has("offset")) FiniteVec2(extension.Get("offset"), transform.offset);
-    if (extension.Has("scale")) FiniteVec2(extension.Get("scale"), transform.scale);
-    if (extension.Has("rotation")) FiniteNumber(extension.Get("rotation"), transform.rotation);
-    float texCoord = 0;
-    if (extension.Has("texCoord") && FiniteNumber(extension.Get("texCoord"), texCoord) && texCoord >= 0 &&
-        texCoord < 64) {
-        transform.texCoord = static_cast<int>(texCoord);
-    }
-    return transform;
+TextureTransform BaseColorTransform(const GltfAsset& model, int materialIndex) {
+    if (materialIndex < 0) return {};
+    return TransformOf(model.materials[static_cast<size_t>(materialIndex)].baseColorTexture);
 }
 
 }  // namespace siteview

@@ -1,13 +1,12 @@
 // MeshConversion: attributes, index triangulation and the mesh itself.
 #include "importer/MeshConversion.h"
 
-#include <tiny_gltf.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "importer/AccessorReader.h"
+#include "importer/GltfAsset.h"
 #include "importer/Handedness.h"
 #include "importer/ImportError.h"
 #include "importer/MaterialConversion.h"
@@ -23,18 +22,28 @@ float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
 
 // The attribute's accessor when the primitive has it with `components`
 // components per element and one element per vertex; -1 otherwise.
-int UsableAttribute(const tinygltf::Primitive& primitive, const AccessorReader& reader, const std::string& semantic,
+int UsableAttribute(const GltfPrimitive& primitive, const AccessorReader& reader, const std::string& semantic,
                     size_t components, size_t vertexCount) {
-    const auto found = primitive.attributes.find(semantic);
-    if (found == primitive.attributes.end()) return -1;
-    if (reader.ComponentCount(found->second) != components || reader.Count(found->second) != vertexCount) return -1;
-    return found->second;
+    const int accessor = primitive.Attribute(semantic);
+    if (accessor < 0) return -1;
+    if (reader.ComponentCount(accessor) != components || reader.Count(accessor) != vertexCount) return -1;
+    return accessor;
 }
 
 std::vector<Vec3> ReadMirroredVectors(const AccessorReader& reader, int accessor) {
     std::vector<Vec3> vectors = reader.ReadVec3(accessor);
     for (Vec3& v : vectors) v = Handedness::MirrorVector(Finite(v.x), Finite(v.y), Finite(v.z));
     return vectors;
+}
+
+// Tangents mirror like normals, and their handedness sign flips with the mirror.
+std::vector<Vec4> ReadMirroredTangents(const AccessorReader& reader, int accessor) {
+    std::vector<Vec4> tangents = reader.ReadVec4(accessor);
+    for (Vec4& t : tangents) {
+        const Vec3 mirrored = Handedness::MirrorVector(Finite(t.x), Finite(t.y), Finite(t.z));
+        t = {mirrored.x, mirrored.y, mirrored.z, -Finite(t.w)};
+    }
+    return tangents;
 }
 
 std::vector<Vec2> ReadUv(const AccessorReader& reader, int accessor, const TextureTransform& transform) {
@@ -80,24 +89,24 @@ std::vector<uint32_t> Triangulate(std::vector<uint32_t> points, int mode) {
 
 }  // namespace
 
-ModelMesh ConvertMesh(const tinygltf::Model& model, const AccessorReader& reader, int meshIndex,
+ModelMesh ConvertMesh(const GltfAsset& model, const AccessorReader& reader, int meshIndex,
                       SkippedPrimitives& skipped) {
-    const tinygltf::Mesh& source = model.meshes[static_cast<size_t>(meshIndex)];
+    const GltfMesh& source = model.meshes[static_cast<size_t>(meshIndex)];
     ModelMesh mesh;
     mesh.name = source.name;
     for (size_t p = 0; p < source.primitives.size(); ++p) {
-        const tinygltf::Primitive& primitive = source.primitives[p];
-        const int mode = primitive.mode == -1 ? MODE_TRIANGLES : primitive.mode;
+        const GltfPrimitive& primitive = source.primitives[p];
+        const int mode = primitive.mode;
         if (mode != MODE_TRIANGLES && mode != MODE_TRIANGLE_STRIP && mode != MODE_TRIANGLE_FAN) {
             ++skipped.notTriangles;
             continue;
         }
-        const auto position = primitive.attributes.find("POSITION");
-        if (position == primitive.attributes.end() || reader.ComponentCount(position->second) != 3) {
+        const int position = primitive.Attribute("POSITION");
+        if (position < 0 || reader.ComponentCount(position) != 3) {
             ++skipped.withoutPositions;
             continue;
         }
-        const size_t vertexCount = reader.Count(position->second);
+        const size_t vertexCount = reader.Count(position);
 
         std::vector<uint32_t> points;
         if (primitive.indices >= 0) {
@@ -118,7 +127,7 @@ ModelMesh ConvertMesh(const tinygltf::Model& model, const AccessorReader& reader
         }
 
         auto built = std::make_shared<Mesh>();
-        built->SetVertices(ReadMirroredVectors(reader, position->second));
+        built->SetVertices(ReadMirroredVectors(reader, position));
         const int normals = UsableAttribute(primitive, reader, "NORMAL", 3, vertexCount);
         const TextureTransform transform = BaseColorTransform(model, primitive.material);
         const int uv =
@@ -133,11 +142,13 @@ ModelMesh ConvertMesh(const tinygltf::Model& model, const AccessorReader& reader
         } else {
             built->RecalculateNormals();
         }
+        const int tangents = UsableAttribute(primitive, reader, "TANGENT", 4, vertexCount);
+        if (tangents >= 0) built->SetTangents(ReadMirroredTangents(reader, tangents));
 
         ModelPrimitive converted;
         converted.mesh = std::move(built);
         converted.material = primitive.material;
-        converted.skinned = primitive.attributes.count("JOINTS_0") > 0 && primitive.attributes.count("WEIGHTS_0") > 0;
+        converted.skinned = primitive.Attribute("JOINTS_0") >= 0 && primitive.Attribute("WEIGHTS_0") >= 0;
         mesh.primitives.push_back(std::move(converted));
     }
     return mesh;

@@ -2,13 +2,12 @@
 // part of the model.
 #include "importer/ModelConverter.h"
 
-#include <tiny_gltf.h>
-
 #include <climits>
 #include <cmath>
 
 #include "importer/AccessorReader.h"
 #include "importer/AnimationConversion.h"
+#include "importer/GltfAsset.h"
 #include "importer/Handedness.h"
 #include "importer/ImportError.h"
 #include "importer/MaterialConversion.h"
@@ -39,7 +38,7 @@ void PlaceFromMatrix(const std::vector<double>& matrix, ModelNode& node) {
     node.rotation = Quat::LookRotation(columns[2].Normalized(), columns[1].Normalized());
 }
 
-ModelNode ConvertNode(const tinygltf::Node& source, size_t index) {
+ModelNode ConvertNode(const GltfNode& source, size_t index) {
     ModelNode node;
     node.name = source.name.empty() ? "Node " + std::to_string(index) : source.name;
     node.mesh = source.mesh;
@@ -86,26 +85,26 @@ private:
 };
 
 // At most what the conversion of every primitive and channel allocates.
-uint64_t ConvertedBytesBound(const tinygltf::Model& model) {
+uint64_t ConvertedBytesBound(const GltfAsset& model) {
     constexpr uint64_t VERTEX_BYTES = sizeof(Vec3) * 2 + sizeof(Vec2) + sizeof(Color);
     constexpr uint64_t STRIP_EXPANSION = 3;  // a strip or fan of n points makes up to 3n indices
     ByteTotal total;
-    for (const tinygltf::Mesh& mesh : model.meshes) {
-        for (const tinygltf::Primitive& primitive : mesh.primitives) {
-            const auto position = primitive.attributes.find("POSITION");
-            if (position == primitive.attributes.end()) continue;
-            const uint64_t vertices = model.accessors[static_cast<size_t>(position->second)].count;
+    for (const GltfMesh& mesh : model.meshes) {
+        for (const GltfPrimitive& primitive : mesh.primitives) {
+            const int position = primitive.Attribute("POSITION");
+            if (position < 0) continue;
+            const uint64_t vertices = model.accessors[static_cast<size_t>(position)].count;
             total.Add(vertices, VERTEX_BYTES);
             const uint64_t points =
                 primitive.indices >= 0 ? model.accessors[static_cast<size_t>(primitive.indices)].count : vertices;
             total.Add(points, sizeof(uint32_t) * STRIP_EXPANSION);
         }
     }
-    for (const tinygltf::Animation& animation : model.animations) {
-        for (const tinygltf::AnimationChannel& channel : animation.channels) {
-            const tinygltf::AnimationSampler& sampler = animation.samplers[static_cast<size_t>(channel.sampler)];
+    for (const GltfAnimation& animation : model.animations) {
+        for (const GltfAnimationChannel& channel : animation.channels) {
+            const GltfAnimationSampler& sampler = animation.samplers[static_cast<size_t>(channel.sampler)];
             for (const int accessor : {sampler.input, sampler.output}) {
-                const tinygltf::Accessor& data = model.accessors[static_cast<size_t>(accessor)];
+                const GltfAccessor& data = model.accessors[static_cast<size_t>(accessor)];
                 total.Add(data.count, sizeof(float) * 16);
             }
         }
@@ -119,7 +118,7 @@ void ThrowIfCancelled(const ReadOptions& options) {
 
 }  // namespace
 
-ModelData ConvertModel(const tinygltf::Model& model, const ReadOptions& options, uint64_t maxConvertedBytes) {
+ModelData ConvertModel(const GltfAsset& model, const ReadOptions& options, uint64_t maxConvertedBytes) {
     if (ConvertedBytesBound(model) > maxConvertedBytes) {
         throw ImportError("its meshes and animations would take more than " + std::to_string(maxConvertedBytes) +
                           " bytes to build");
@@ -150,7 +149,7 @@ ModelData ConvertModel(const tinygltf::Model& model, const ReadOptions& options,
     NoteSkipped(skippedChannels, "animation channels are left out (morph weights, or data that does not fit)",
                 data.warnings);
 
-    for (const tinygltf::Scene& scene : model.scenes) data.scenes.push_back({scene.name, scene.nodes});
+    for (const GltfScene& scene : model.scenes) data.scenes.push_back({scene.name, scene.nodes});
     data.defaultScene = model.defaultScene;
     return data;
 }

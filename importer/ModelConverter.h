@@ -11,17 +11,15 @@
 #include "importer/Loader.h"
 #include "importer/ModelData.h"
 
-namespace tinygltf {
-class Model;
-}
-
 namespace siteview {
+
+struct GltfAsset;
 
 // Throws ImportError when mesh data is faulty (an index past the vertices),
 // when the meshes and animations would take more than maxConvertedBytes (the
 // same accessor may be named by any number of primitives and channels, so a
 // small file could otherwise ask for a huge conversion; this is checked
 // before any is made), or when options are cancelled.
-ModelData ConvertModel(const tinygltf::Model& model, const ReadOptions& options, uint64_t maxConvertedBytes);
+ModelData ConvertModel(const GltfAsset& model, const ReadOptions& options, uint64_t maxConvertedBytes);
 
 }  // namespace siteview

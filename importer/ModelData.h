@@ -96,6 +96,8 @@ struct ModelData {
     int defaultScene = -1;
     // Lines for the log, gathered off the main thread and written on it.
     std::vector<std::string> warnings;
+    // The most decoded memory the import held at once, as its budget counted.
+    uint64_t peakDecodedBytes = 0;
 };
 
 }  // namespace siteview

@@ -1,108 +1,40 @@
-// ModelReader: the parser behind its file callbacks, and the steps around it.
+// ModelReader: the file, the parse, the buffers and images the model names,
+// and the steps around them.
 #include "importer/ModelReader.h"
-
-#include <tiny_gltf.h>
 
 #include <array>
 #include <atomic>
 #include <climits>
 #include <cstdint>
 #include <future>
+#include <map>
 #include <set>
 #include <span>
 
+#include "importer/DataUri.h"
+#include "importer/DracoPrimitives.h"
 #include "importer/GlbContainer.h"
+#include "importer/GltfAsset.h"
+#include "importer/GltfParser.h"
+#include "importer/ImageDownscale.h"
 #include "importer/ImportError.h"
-#include "importer/JsonNesting.h"
+#include "importer/MeshoptViews.h"
 #include "importer/ModelConverter.h"
 #include "importer/ResourceFetcher.h"
 #include "importer/StructureValidator.h"
+#include "importer/Uri.h"
 
 namespace siteview {
 namespace {
 
-constexpr size_t MAX_MESSAGE_CHARACTERS = 300;
 // Built meshes and clips may take this many times the size cap: 16-bit
 // indices double, 8-bit ones quadruple, and the rest stays about the same.
 constexpr uint64_t CONVERTED_BYTES_PER_READ_BYTE = 4;
-constexpr std::array<const char*, 3> SUPPORTED_EXTENSIONS = {"KHR_materials_unlit", "KHR_texture_transform",
-                                                             "KHR_mesh_quantization"};
+constexpr std::array<const char*, 5> SUPPORTED_EXTENSIONS = {"KHR_materials_unlit", "KHR_texture_transform",
+                                                             "KHR_mesh_quantization", "EXT_meshopt_compression",
+                                                             "KHR_draco_mesh_compression"};
 
-// The first line of a parser message, shortened: some quote a whole data URI.
-std::string FirstLine(const std::string& text) {
-    std::string line = text.substr(0, text.find('\n'));
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
-    if (line.size() > MAX_MESSAGE_CHARACTERS) line = line.substr(0, MAX_MESSAGE_CHARACTERS) + "...";
-    return line.empty() ? "the glTF data could not be parsed" : line;
-}
-
-// The parser's file callbacks: every file goes through the fetcher, which
-// resolves it against the model through the loader. Existence is decided by
-// the read itself, so the parser tries only the first place it looks.
-bool AnyFileExists(const std::string&, void*) { return true; }
-std::string PathAsGiven(const std::string& path, void*) { return path; }
-bool WriteNothing(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
-
-bool ReadThroughFetcher(std::vector<unsigned char>* out, std::string* error, const std::string& path, void* user) {
-    std::string message;
-    if (static_cast<ResourceFetcher*>(user)->TryFetch(path, *out, message)) return true;
-    if (error) *error = message;
-    return false;
-}
-
-// Keeps an image's encoded bytes for the importer's own decoder. Bytes of an
-// image in a buffer view are not touched here: the parser has not checked that
-// view yet, so they are taken from it after the structure check.
-bool KeepEncodedImage(tinygltf::Image* image, const int, std::string*, std::string*, int, int,
-                      const unsigned char* bytes, int size, void*) {
-    if (image->bufferView < 0 && bytes && size > 0) image->image.assign(bytes, bytes + size);
-    return true;
-}
-
-std::unique_ptr<tinygltf::Model> Parse(std::span<const uint8_t> file, ResourceFetcher& fetcher,
-                                       const ModelRequest& request) {
-    std::vector<uint8_t> repacked;
-    std::span<const uint8_t> json = file;
-    const bool binary = IsGlb(file);
-    if (binary) {
-        const GlbChunks chunks = SplitGlb(file);
-        json = chunks.json;
-        if (!chunks.simpleLayout) {
-            repacked = RepackGlb(chunks);
-            file = repacked;
-        }
-    }
-    if (JsonNestingDepth(json) > request.maxJsonDepth) {
-        throw ImportError("the JSON is nested deeper than " + std::to_string(request.maxJsonDepth) + " levels");
-    }
-    if (file.size() > UINT_MAX) throw ImportError("the file is too large to parse");
-
-    tinygltf::TinyGLTF parser;
-    parser.SetImageLoader(&KeepEncodedImage, nullptr);
-    parser.SetFsCallbacks({&AnyFileExists, &PathAsGiven, &ReadThroughFetcher, &WriteNothing, &fetcher});
-    auto model = std::make_unique<tinygltf::Model>();
-    std::string error;
-    std::string warning;
-    bool parsed = false;
-    try {
-        const auto size = static_cast<unsigned int>(file.size());
-        parsed = binary ? parser.LoadBinaryFromMemory(model.get(), &error, &warning, file.data(), size, "")
-                        : parser.LoadASCIIFromString(model.get(), &error, &warning,
-                                                     reinterpret_cast<const char*>(file.data()), size, "");
-    } catch (const std::exception& failure) {
-        throw ImportError(FirstLine(failure.what()));
-    }
-    if (fetcher.FirstNetworkFailure()) std::rethrow_exception(fetcher.FirstNetworkFailure());
-    if (!parsed) {
-        if (fetcher.FirstFailure() && error.find("File read error") != std::string::npos) {
-            std::rethrow_exception(fetcher.FirstFailure());
-        }
-        throw ImportError(FirstLine(error));
-    }
-    return model;
-}
-
-void CheckRequiredExtensions(const tinygltf::Model& model) {
+void CheckRequiredExtensions(const GltfAsset& model) {
     std::string missing;
     for (const std::string& name : model.extensionsRequired) {
         if (IsSupportedExtension(name)) continue;
@@ -111,12 +43,122 @@ void CheckRequiredExtensions(const tinygltf::Model& model) {
     if (!missing.empty()) throw ImportError("the model requires unsupported extensions: " + missing);
 }
 
-std::span<const uint8_t> EncodedImage(const tinygltf::Model& model, size_t index) {
-    const tinygltf::Image& image = model.images[index];
-    if (image.bufferView < 0) return image.image;
-    const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(image.bufferView)];
-    return std::span<const uint8_t>(model.buffers[static_cast<size_t>(view.buffer)].data)
-        .subspan(view.byteOffset, view.byteLength);
+// Which buffers a buffer view reads; the rest need not be there.
+std::vector<bool> UsedBuffers(const GltfAsset& model) {
+    std::vector<bool> used(model.buffers.size(), false);
+    for (const GltfBufferView& view : model.bufferViews) {
+        if (view.buffer >= 0 && static_cast<size_t>(view.buffer) < used.size()) used[static_cast<size_t>(view.buffer)] = true;
+    }
+    return used;
+}
+
+bool IsWebAddress(const std::string& reference) {
+    const std::optional<Uri> uri = Uri::ParseAbsolute(reference);
+    return uri && uri->IsWebAddress();
+}
+
+// The bytes of a buffer's uri, charged to the budget: a data URI before it
+// is decoded (its text is then let go), a file once it is read.
+LoadedBytes FetchBuffer(std::string& uri, ResourceFetcher& fetcher, MemoryBudget& budget) {
+    if (!IsDataUri(uri)) {
+        LoadedBytes bytes = fetcher.Fetch(PercentDecode(uri));
+        budget.Charge(bytes.size());
+        return bytes;
+    }
+    const uint64_t bound = DataUriDecodedBound(uri);
+    budget.Charge(bound);
+    LoadedBytes bytes = fetcher.Fetch(uri);
+    budget.Release(bound - std::min<uint64_t>(bound, bytes.size()));
+    std::string().swap(uri);
+    return bytes;
+}
+
+// Gives every buffer its bytes: a .glb's first buffer without a uri borrows
+// the BIN chunk, the others are decoded or read through the fetcher, once
+// for all buffers that name the same uri. A buffer without a uri otherwise
+// holds no data. A web address the loader will not read (a local model never
+// goes online) is skipped with a warning when no buffer view needs it.
+void ReadBuffers(GltfAsset& model, const GlbChunks* glb, ResourceFetcher& fetcher, MemoryBudget& budget,
+                 std::vector<std::string>& warnings) {
+    const std::vector<bool> used = UsedBuffers(model);
+    std::map<std::string, std::span<const uint8_t>> read;
+    for (size_t i = 0; i < model.buffers.size(); ++i) {
+        GltfBuffer& buffer = model.buffers[i];
+        const std::string owner = "buffer " + std::to_string(i);
+        if (!buffer.uri) {
+            if (i != 0 || !glb || !glb->hasBin) continue;
+            buffer.data = glb->bin;
+        } else if (const auto earlier = read.find(*buffer.uri); earlier != read.end()) {
+            buffer.data = earlier->second;
+        } else {
+            const std::string uri = IsDataUri(*buffer.uri) ? std::string() : *buffer.uri;
+            try {
+                buffer.storage = FetchBuffer(*buffer.uri, fetcher, budget);
+            } catch (const NetworkError&) {
+                throw;
+            } catch (const MemoryBudgetExceeded&) {
+                throw;
+            } catch (const ImportError& failure) {
+                if (used[i] || !IsWebAddress(*buffer.uri)) throw;
+                warnings.push_back(owner + " is not read: " + failure.what());
+                continue;
+            }
+            buffer.data = buffer.storage.Span();
+            if (!uri.empty()) read.emplace(uri, buffer.data);
+        }
+        if (buffer.data.size() < buffer.byteLength) {
+            throw ImportError(owner + " holds " + std::to_string(buffer.data.size()) + " bytes, fewer than its byteLength of " +
+                              std::to_string(buffer.byteLength));
+        }
+        buffer.hasData = true;
+    }
+}
+
+// The images any material texture shows.
+std::set<int> ShownImages(const GltfAsset& model) {
+    std::set<int> shown;
+    for (const GltfMaterial& material : model.materials) {
+        for (const GltfTextureInfo* info : {&material.baseColorTexture, &material.metallicRoughnessTexture,
+                                            &material.normalTexture, &material.occlusionTexture,
+                                            &material.emissiveTexture}) {
+            if (info->index >= 0 && model.textures[static_cast<size_t>(info->index)].source >= 0)
+                shown.insert(model.textures[static_cast<size_t>(info->index)].source);
+        }
+    }
+    return shown;
+}
+
+// The encoded bytes of the images materials show, by image index: taken from
+// their buffer views, or read through the fetcher. Every image file is read,
+// shown or not, so that a model whose images are gone fails alike; a failure
+// is recorded in the fetcher and leaves the image empty.
+struct EncodedImages {
+    std::vector<std::pair<int, std::span<const uint8_t>>> images;
+    std::vector<LoadedBytes> storage;
+};
+
+EncodedImages ReadImages(const GltfAsset& model, ResourceFetcher& fetcher) {
+    EncodedImages encoded;
+    const std::set<int> shown = ShownImages(model);
+    encoded.storage.reserve(shown.size());
+    for (size_t index = 0; index < model.images.size(); ++index) {
+        const GltfImage& image = model.images[index];
+        const bool isShown = shown.count(static_cast<int>(index)) > 0;
+        std::span<const uint8_t> bytes;
+        if (image.bufferView >= 0) {
+            const GltfBufferView& view = model.bufferViews[static_cast<size_t>(image.bufferView)];
+            const GltfBuffer& buffer = model.buffers[static_cast<size_t>(view.buffer)];
+            if (buffer.hasData) bytes = buffer.data.subspan(view.byteOffset, view.byteLength);
+        } else if (image.uri) {
+            const std::string reference = IsDataUri(*image.uri) ? *image.uri : PercentDecode(*image.uri);
+            LoadedBytes fetched;
+            std::string error;
+            if (fetcher.TryFetch(reference, fetched, error) && isShown)
+                bytes = encoded.storage.emplace_back(std::move(fetched)).Span();
+        }
+        if (isShown) encoded.images.emplace_back(static_cast<int>(index), bytes);
+    }
+    return encoded;
 }
 
 const char* DecodeFailure(ImageError error) {
@@ -128,38 +170,78 @@ const char* DecodeFailure(ImageError error) {
     }
 }
 
+uint64_t PixelBytes(int width, int height) {
+    return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4;
+}
+
+// One picture decoded within the budget and scaled to the texture size. The
+// size its header declares is charged before decoding; a header the probe
+// cannot read is charged once the picture is decoded.
+DecodedImage DecodeWithinBudget(std::span<const uint8_t> encoded, const ModelRequest& request, MemoryBudget& budget) {
+    const std::optional<ImageSize> declared = ReadImageSize(encoded);
+    const bool fitsLimits = declared && declared->width <= request.imageLimits.maxWidth &&
+                            declared->height <= request.imageLimits.maxHeight;
+    const uint64_t charged = fitsLimits ? PixelBytes(declared->width, declared->height) : 0;
+    budget.Charge(charged);
+    DecodedImage image = DecodeImage(encoded, request.imageLimits);
+    const uint64_t decodedBytes = image.rgba.size();
+    if (decodedBytes > charged) {
+        budget.Charge(decodedBytes - charged);
+    } else {
+        budget.Release(charged - decodedBytes);
+    }
+    image = FitWithin(std::move(image), request.maxTextureSize);
+    budget.Release(decodedBytes - std::min<uint64_t>(decodedBytes, image.rgba.size()));
+    return image;
+}
+
 // The images the materials show, decoded; and a warning for each one that
-// does not decode. Stops early when stop or the request's cancel flag rises.
+// does not decode. Images with the same bytes share one texture. Stops early
+// when stop or the request's cancel flag rises.
 struct DecodedImages {
     std::vector<std::pair<int, std::shared_ptr<Texture>>> textures;
     std::vector<std::string> warnings;
 };
 
-DecodedImages DecodeShownImages(const tinygltf::Model& model, const ModelRequest& request,
+DecodedImages DecodeShownImages(const EncodedImages& images, const ModelRequest& request, MemoryBudget& budget,
                                 const std::atomic<bool>& stop) {
-    std::set<int> shown;
-    for (const tinygltf::Material& material : model.materials) {
-        const int texture = material.pbrMetallicRoughness.baseColorTexture.index;
-        if (texture >= 0 && model.textures[static_cast<size_t>(texture)].source >= 0) {
-            shown.insert(model.textures[static_cast<size_t>(texture)].source);
-        }
-    }
     DecodedImages decoded;
-    for (const int index : shown) {
+    std::map<std::string_view, std::shared_ptr<Texture>> byContent;
+    for (const auto& [index, encoded] : images.images) {
         if (stop || request.read.Cancelled()) break;
-        const std::span<const uint8_t> encoded = EncodedImage(model, static_cast<size_t>(index));
         if (encoded.empty()) continue;  // not read: the fetch failure is already a warning
-        DecodedImage image = DecodeImage(encoded, request.imageLimits);
+        const std::string_view content(reinterpret_cast<const char*>(encoded.data()), encoded.size());
+        if (const auto same = byContent.find(content); same != byContent.end()) {
+            if (same->second) decoded.textures.emplace_back(index, same->second);
+            continue;
+        }
+        DecodedImage image = DecodeWithinBudget(encoded, request, budget);
         if (image.Empty()) {
             decoded.warnings.push_back("image " + std::to_string(index) +
                                        " is left out: " + DecodeFailure(image.error));
+            byContent.emplace(content, nullptr);
             continue;
         }
         auto texture = std::make_shared<Texture>(1, 1);
         texture->SetPixels(image.width, image.height, std::move(image.rgba));
+        byContent.emplace(content, texture);
         decoded.textures.emplace_back(index, std::move(texture));
     }
     return decoded;
+}
+
+// The bytes the built meshes hold.
+uint64_t MeshBytes(const ModelData& data) {
+    uint64_t total = 0;
+    for (const ModelMesh& mesh : data.meshes) {
+        for (const ModelPrimitive& primitive : mesh.primitives) {
+            const Mesh& built = *primitive.mesh;
+            total += built.Vertices().size() * sizeof(Vec3) + built.Normals().size() * sizeof(Vec3) +
+                     built.Tangents().size() * sizeof(Vec4) + built.Uv().size() * sizeof(Vec2) +
+                     built.Colors().size() * sizeof(Color) + built.Triangles().size() * sizeof(uint32_t);
+        }
+    }
+    return total;
 }
 
 // Raises a flag when it goes out of scope, however that happens.
@@ -185,33 +267,49 @@ bool IsSupportedExtension(const std::string& name) {
 
 std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
     const std::string location = request.loader->ResolveModel(request.fileName);
-    std::vector<uint8_t> file = request.loader->Read(location, request.read);
+    // The file stays until the conversion is done: a .glb's buffer borrows its BIN chunk.
+    LoadedBytes file = request.loader->Read(location, request.read);
     ResourceFetcher fetcher(request.loader, location, request.read);
     fetcher.Count(file.size());
 
-    const std::unique_ptr<tinygltf::Model> model = Parse(file, fetcher, request);
-    std::vector<uint8_t>().swap(file);  // the parser holds copies of all it needs
-    CheckRequiredExtensions(*model);
-    ValidateStructure(*model, {request.maxNodeDepth, request.read.maxBytes});
+    std::optional<GlbChunks> glb;
+    if (IsGlb(file.Span())) glb = SplitGlb(file.Span());
+    GltfAsset model = ParseGltfJson(glb ? glb->json : file.Span(), request.maxJsonDepth);
+    if (!glb) file = LoadedBytes();  // only a .glb's chunk is borrowed past the parse
+    CheckRequiredExtensions(model);
+    MemoryBudget budget(request.memoryBudgetBytes);
+    std::vector<std::string> warnings;
+    ReadBuffers(model, glb ? &*glb : nullptr, fetcher, budget, warnings);
+    ValidateStructure(model, {request.maxNodeDepth, request.read.maxBytes});
+    DecodeMeshoptViews(model, budget);
+    DecodeDracoPrimitives(model, budget);
+    const EncodedImages encoded = ReadImages(model, fetcher);
+    // An image that is missing is left out, but a network failure may pass: the whole import is retried.
+    if (fetcher.FirstNetworkFailure()) std::rethrow_exception(fetcher.FirstNetworkFailure());
 
     // Images decode beside the conversion when the request may use threads.
     std::atomic<bool> stopDecoding = false;
     std::future<DecodedImages> images;
     if (request.parallel) {
-        images = std::async(std::launch::async, [&] { return DecodeShownImages(*model, request, stopDecoding); });
+        images = std::async(std::launch::async,
+                            [&] { return DecodeShownImages(encoded, request, budget, stopDecoding); });
     }
     const RaiseOnExit stopWhenLeaving(stopDecoding);
     uint64_t maxConvertedBytes = UINT64_MAX;
     if (__builtin_mul_overflow(request.read.maxBytes, CONVERTED_BYTES_PER_READ_BYTE, &maxConvertedBytes)) {
         maxConvertedBytes = UINT64_MAX;
     }
-    auto data = std::make_shared<ModelData>(ConvertModel(*model, request.read, maxConvertedBytes));
+    auto data = std::make_shared<ModelData>(ConvertModel(model, request.read, maxConvertedBytes));
+    budget.Charge(MeshBytes(*data));
+    data->warnings.insert(data->warnings.begin(), warnings.begin(), warnings.end());
     for (const std::string& failure : fetcher.Failures())
         data->warnings.push_back("an image could not be read: " + failure);
-    DecodedImages decoded = request.parallel ? images.get() : DecodeShownImages(*model, request, stopDecoding);
+    DecodedImages decoded =
+        request.parallel ? images.get() : DecodeShownImages(encoded, request, budget, stopDecoding);
     if (request.read.Cancelled()) throw ImportError("the import was cancelled");
     for (auto& [index, texture] : decoded.textures) data->textures[static_cast<size_t>(index)] = std::move(texture);
     data->warnings.insert(data->warnings.end(), decoded.warnings.begin(), decoded.warnings.end());
+    data->peakDecodedBytes = budget.Peak();
     return data;
 }
 

@@ -17,21 +17,21 @@ void ResourceFetcher::Count(uint64_t bytes) {
     }
 }
 
-std::vector<uint8_t> ResourceFetcher::Fetch(const std::string& reference) {
+LoadedBytes ResourceFetcher::Fetch(const std::string& reference) {
     if (options_.Cancelled()) throw ImportError("the import was cancelled");
     if (IsDataUri(reference)) {
-        std::optional<std::vector<uint8_t>> bytes = DecodeDataUri(reference);
+        std::optional<LoadedBytes> bytes = DecodeDataUri(reference);
         if (!bytes) throw ImportError("a data URI that does not decode");
         Count(bytes->size());
         return std::move(*bytes);
     }
     const std::string location = loader_->ResolveResource(reference, modelLocation_);
-    std::vector<uint8_t> bytes = loader_->Read(location, options_);
+    LoadedBytes bytes = loader_->Read(location, options_);
     Count(bytes.size());
     return bytes;
 }
 
-bool ResourceFetcher::TryFetch(const std::string& reference, std::vector<uint8_t>& bytes, std::string& error) {
+bool ResourceFetcher::TryFetch(const std::string& reference, LoadedBytes& bytes, std::string& error) {
     try {
         bytes = Fetch(reference);
         return true;

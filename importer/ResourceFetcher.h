@@ -25,9 +25,9 @@ public:
     ResourceFetcher(std::shared_ptr<const Loader> loader, std::string modelLocation, ReadOptions options);
 
     // The bytes of a decoded reference; throws ImportError or NetworkError.
-    std::vector<uint8_t> Fetch(const std::string& reference);
+    LoadedBytes Fetch(const std::string& reference);
     // Fetch that records a failure instead of throwing; false on failure.
-    bool TryFetch(const std::string& reference, std::vector<uint8_t>& bytes, std::string& error);
+    bool TryFetch(const std::string& reference, LoadedBytes& bytes, std::string& error);
 
     // The first failure TryFetch recorded, and the first network failure.
     const std::exception_ptr& FirstFailure() const { return firstFailure_; }

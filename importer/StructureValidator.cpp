@@ -1,14 +1,13 @@
 // StructureValidator: reference, range and graph checks over the parsed model.
 #include "importer/StructureValidator.h"
 
-#include <tiny_gltf.h>
-
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "importer/AccessorLayout.h"
+#include "importer/GltfAsset.h"
 #include "importer/ImportError.h"
 
 namespace siteview {
@@ -41,7 +40,7 @@ void CheckReach(std::optional<uint64_t> reach, uint64_t available, const std::st
     if (*reach > available) throw ImportError(owner + " reaches past the end of " + where);
 }
 
-uint32_t ReadIndexValue(const unsigned char* bytes, int componentType) {
+uint32_t ReadIndexValue(const uint8_t* bytes, int componentType) {
     switch (componentType) {
         case GltfCode::UNSIGNED_BYTE: return bytes[0];
         case GltfCode::UNSIGNED_SHORT: {
@@ -57,53 +56,47 @@ uint32_t ReadIndexValue(const unsigned char* bytes, int componentType) {
     }
 }
 
-void CheckBufferViews(const tinygltf::Model& model) {
+void CheckBufferViews(const GltfAsset& model) {
     for (size_t i = 0; i < model.bufferViews.size(); ++i) {
-        const tinygltf::BufferView& view = model.bufferViews[i];
+        const GltfBufferView& view = model.bufferViews[i];
         const std::string owner = Name("buffer view", i);
         CheckReference(view.buffer, model.buffers.size(), owner, "buffer", false);
-        const uint64_t size = model.buffers[static_cast<size_t>(view.buffer)].data.size();
+        const uint64_t size = model.buffers[static_cast<size_t>(view.buffer)].byteLength;
         if (view.byteOffset > size || view.byteLength > size - view.byteOffset) {
             throw ImportError(owner + " reaches past the end of buffer " + std::to_string(view.buffer));
         }
     }
 }
 
-void CheckSparse(const tinygltf::Model& model, const tinygltf::Accessor& accessor, const AccessorLayout& layout,
+void CheckSparse(const GltfAsset& model, const GltfAccessor& accessor, const AccessorLayout& layout,
                  const std::string& owner) {
-    const auto& sparse = accessor.sparse;
-    if (sparse.count < 1 || static_cast<uint64_t>(sparse.count) > accessor.count) {
+    const GltfSparse& sparse = *accessor.sparse;
+    if (sparse.count < 1 || sparse.count > accessor.count) {
         throw ImportError(owner + " has a sparse count of " + std::to_string(sparse.count) + " for " +
                           std::to_string(accessor.count) + " elements");
     }
-    const auto count = static_cast<uint64_t>(sparse.count);
-    CheckReference(sparse.indices.bufferView, model.bufferViews.size(), owner + " (sparse indices)", "buffer view",
-                   false);
-    CheckReference(sparse.values.bufferView, model.bufferViews.size(), owner + " (sparse values)", "buffer view",
-                   false);
-    if (sparse.indices.byteOffset < 0 || sparse.values.byteOffset < 0)
-        throw ImportError(owner + " has a negative sparse offset");
+    const uint64_t count = sparse.count;
+    CheckReference(sparse.indicesView, model.bufferViews.size(), owner + " (sparse indices)", "buffer view", false);
+    CheckReference(sparse.valuesView, model.bufferViews.size(), owner + " (sparse values)", "buffer view", false);
     const std::optional<AccessorLayout> indexLayout =
-        AccessorLayout::Of(GltfCode::TYPE_SCALAR, sparse.indices.componentType);
-    if (!indexLayout || sparse.indices.componentType == GltfCode::BYTE ||
-        sparse.indices.componentType == GltfCode::SHORT || sparse.indices.componentType == GltfCode::FLOAT) {
+        AccessorLayout::Of(GltfCode::TYPE_SCALAR, sparse.indicesComponentType);
+    if (!indexLayout || sparse.indicesComponentType == GltfCode::BYTE ||
+        sparse.indicesComponentType == GltfCode::SHORT || sparse.indicesComponentType == GltfCode::FLOAT) {
         throw ImportError(owner + " has sparse indices that are not unsigned integers");
     }
-    const tinygltf::BufferView& indexView = model.bufferViews[static_cast<size_t>(sparse.indices.bufferView)];
-    const tinygltf::BufferView& valueView = model.bufferViews[static_cast<size_t>(sparse.values.bufferView)];
-    const auto indexOffset = static_cast<uint64_t>(sparse.indices.byteOffset);
-    CheckReach(ReachOf(indexOffset, count, indexLayout->ElementBytes(), indexLayout->ElementBytes()),
+    const GltfBufferView& indexView = model.bufferViews[static_cast<size_t>(sparse.indicesView)];
+    const GltfBufferView& valueView = model.bufferViews[static_cast<size_t>(sparse.valuesView)];
+    CheckReach(ReachOf(sparse.indicesOffset, count, indexLayout->ElementBytes(), indexLayout->ElementBytes()),
                indexView.byteLength, owner + " (sparse indices)",
-               Name("buffer view", static_cast<size_t>(sparse.indices.bufferView)));
-    CheckReach(
-        ReachOf(static_cast<uint64_t>(sparse.values.byteOffset), count, layout.ElementBytes(), layout.SpanBytes()),
-        valueView.byteLength, owner + " (sparse values)",
-        Name("buffer view", static_cast<size_t>(sparse.values.bufferView)));
+               Name("buffer view", static_cast<size_t>(sparse.indicesView)));
+    CheckReach(ReachOf(sparse.valuesOffset, count, layout.ElementBytes(), layout.SpanBytes()), valueView.byteLength,
+               owner + " (sparse values)", Name("buffer view", static_cast<size_t>(sparse.valuesView)));
 
-    const unsigned char* data =
-        model.buffers[static_cast<size_t>(indexView.buffer)].data.data() + indexView.byteOffset + indexOffset;
+    const GltfBuffer& indexBuffer = model.buffers[static_cast<size_t>(indexView.buffer)];
+    if (!indexBuffer.hasData) return;  // a placeholder buffer: its accessors read as zeros
+    const uint8_t* data = indexBuffer.data.data() + indexView.byteOffset + sparse.indicesOffset;
     for (uint64_t k = 0; k < count; ++k) {
-        const uint32_t index = ReadIndexValue(data + k * indexLayout->ElementBytes(), sparse.indices.componentType);
+        const uint32_t index = ReadIndexValue(data + k * indexLayout->ElementBytes(), sparse.indicesComponentType);
         if (index >= accessor.count) {
             throw ImportError(owner + " has a sparse index " + std::to_string(index) + " outside its " +
                               std::to_string(accessor.count) + " elements");
@@ -111,38 +104,40 @@ void CheckSparse(const tinygltf::Model& model, const tinygltf::Accessor& accesso
     }
 }
 
-void CheckAccessors(const tinygltf::Model& model, const StructureLimits& limits) {
+void CheckAccessors(const GltfAsset& model, const StructureLimits& limits) {
     for (size_t i = 0; i < model.accessors.size(); ++i) {
-        const tinygltf::Accessor& accessor = model.accessors[i];
+        const GltfAccessor& accessor = model.accessors[i];
         const std::string owner = Name("accessor", i);
+        CheckReference(accessor.bufferView, model.bufferViews.size(), owner, "buffer view");
+        // An accessor of a type glTF does not define is never read.
+        if (accessor.type == 0 && AccessorLayout::Of(GltfCode::TYPE_SCALAR, accessor.componentType)) continue;
         const std::optional<AccessorLayout> layout = AccessorLayout::Of(accessor.type, accessor.componentType);
         if (!layout) throw ImportError(owner + " has an unknown type or component type");
-        CheckReference(accessor.bufferView, model.bufferViews.size(), owner, "buffer view");
         if (accessor.bufferView >= 0) {
-            const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(accessor.bufferView)];
+            const GltfBufferView& view = model.bufferViews[static_cast<size_t>(accessor.bufferView)];
             if (view.byteStride != 0 && view.byteStride < layout->ElementBytes()) {
                 throw ImportError(owner + " has elements longer than the byte stride of its buffer view");
             }
-            const uint64_t stride = view.byteStride != 0 ? view.byteStride : layout->ElementBytes();
+            const uint64_t stride = view.byteStride != 0 ? view.byteStride : uint64_t{layout->ElementBytes()};
             CheckReach(ReachOf(accessor.byteOffset, accessor.count, stride, layout->SpanBytes()), view.byteLength,
                        owner, Name("buffer view", static_cast<size_t>(accessor.bufferView)));
         } else {
             uint64_t bytes = 0;
-            if (__builtin_mul_overflow(static_cast<uint64_t>(accessor.count), layout->ElementBytes(), &bytes) ||
+            if (__builtin_mul_overflow(accessor.count, uint64_t{layout->ElementBytes()}, &bytes) ||
                 bytes > limits.maxBytes) {
                 throw ImportError(owner + " declares " + std::to_string(accessor.count) +
                                   " elements, more than an import may hold");
             }
         }
-        if (accessor.sparse.isSparse) CheckSparse(model, accessor, *layout, owner);
+        if (accessor.sparse) CheckSparse(model, accessor, *layout, owner);
     }
 }
 
-void CheckMeshes(const tinygltf::Model& model) {
+void CheckMeshes(const GltfAsset& model) {
     for (size_t m = 0; m < model.meshes.size(); ++m) {
-        const tinygltf::Mesh& mesh = model.meshes[m];
+        const GltfMesh& mesh = model.meshes[m];
         for (size_t p = 0; p < mesh.primitives.size(); ++p) {
-            const tinygltf::Primitive& primitive = mesh.primitives[p];
+            const GltfPrimitive& primitive = mesh.primitives[p];
             const std::string owner = Name("mesh", m) + " primitive " + std::to_string(p);
             for (const auto& [semantic, accessor] : primitive.attributes) {
                 CheckReference(accessor, model.accessors.size(), owner + " attribute " + semantic, "accessor", false);
@@ -160,15 +155,15 @@ void CheckMeshes(const tinygltf::Model& model) {
 }
 
 // Parents, cycles and depth, walking the graph without recursion.
-void CheckNodeGraph(const tinygltf::Model& model, const StructureLimits& limits) {
+void CheckNodeGraph(const GltfAsset& model, const StructureLimits& limits) {
     const size_t count = model.nodes.size();
     std::vector<int> parent(count, -1);
     for (size_t i = 0; i < count; ++i) {
-        const tinygltf::Node& node = model.nodes[i];
+        const GltfNode& node = model.nodes[i];
         const std::string owner = Name("node", i);
         CheckReference(node.mesh, model.meshes.size(), owner, "mesh");
         CheckReference(node.skin, model.skins.size(), owner, "skin");
-        CheckReference(node.camera, model.cameras.size(), owner, "camera");
+        CheckReference(node.camera, model.cameraCount, owner, "camera");
         for (const int child : node.children) {
             CheckReference(child, count, owner, "child node", false);
             if (static_cast<size_t>(child) == i)
@@ -205,7 +200,7 @@ void CheckNodeGraph(const tinygltf::Model& model, const StructureLimits& limits)
     }
 }
 
-void CheckScenes(const tinygltf::Model& model) {
+void CheckScenes(const GltfAsset& model) {
     for (size_t s = 0; s < model.scenes.size(); ++s) {
         for (const int node : model.scenes[s].nodes)
             CheckReference(node, model.nodes.size(), Name("scene", s), "node", false);
@@ -217,30 +212,30 @@ void CheckTextureInfo(int texture, size_t textureCount, const std::string& owner
     CheckReference(texture, textureCount, owner, "texture");
 }
 
-void CheckMaterialsAndTextures(const tinygltf::Model& model) {
+void CheckMaterialsAndTextures(const GltfAsset& model) {
     const size_t textures = model.textures.size();
     for (size_t i = 0; i < model.materials.size(); ++i) {
-        const tinygltf::Material& material = model.materials[i];
+        const GltfMaterial& material = model.materials[i];
         const std::string owner = Name("material", i);
-        CheckTextureInfo(material.pbrMetallicRoughness.baseColorTexture.index, textures, owner);
-        CheckTextureInfo(material.pbrMetallicRoughness.metallicRoughnessTexture.index, textures, owner);
+        CheckTextureInfo(material.baseColorTexture.index, textures, owner);
+        CheckTextureInfo(material.metallicRoughnessTexture.index, textures, owner);
         CheckTextureInfo(material.normalTexture.index, textures, owner);
         CheckTextureInfo(material.occlusionTexture.index, textures, owner);
         CheckTextureInfo(material.emissiveTexture.index, textures, owner);
     }
     for (size_t i = 0; i < textures; ++i) {
-        const tinygltf::Texture& texture = model.textures[i];
+        const GltfTexture& texture = model.textures[i];
         CheckReference(texture.source, model.images.size(), Name("texture", i), "image");
-        CheckReference(texture.sampler, model.samplers.size(), Name("texture", i), "sampler");
+        CheckReference(texture.sampler, model.samplerCount, Name("texture", i), "sampler");
     }
     for (size_t i = 0; i < model.images.size(); ++i) {
         CheckReference(model.images[i].bufferView, model.bufferViews.size(), Name("image", i), "buffer view");
     }
 }
 
-void CheckSkins(const tinygltf::Model& model) {
+void CheckSkins(const GltfAsset& model) {
     for (size_t i = 0; i < model.skins.size(); ++i) {
-        const tinygltf::Skin& skin = model.skins[i];
+        const GltfSkin& skin = model.skins[i];
         const std::string owner = Name("skin", i);
         for (const int joint : skin.joints) CheckReference(joint, model.nodes.size(), owner, "joint node", false);
         CheckReference(skin.inverseBindMatrices, model.accessors.size(), owner, "accessor");
@@ -248,15 +243,15 @@ void CheckSkins(const tinygltf::Model& model) {
     }
 }
 
-void CheckAnimations(const tinygltf::Model& model) {
+void CheckAnimations(const GltfAsset& model) {
     for (size_t a = 0; a < model.animations.size(); ++a) {
-        const tinygltf::Animation& animation = model.animations[a];
+        const GltfAnimation& animation = model.animations[a];
         const std::string owner = Name("animation", a);
-        for (const tinygltf::AnimationChannel& channel : animation.channels) {
+        for (const GltfAnimationChannel& channel : animation.channels) {
             CheckReference(channel.sampler, animation.samplers.size(), owner + " channel", "sampler", false);
-            CheckReference(channel.target_node, model.nodes.size(), owner + " channel", "node");
+            CheckReference(channel.targetNode, model.nodes.size(), owner + " channel", "node");
         }
-        for (const tinygltf::AnimationSampler& sampler : animation.samplers) {
+        for (const GltfAnimationSampler& sampler : animation.samplers) {
             CheckReference(sampler.input, model.accessors.size(), owner + " sampler input", "accessor", false);
             CheckReference(sampler.output, model.accessors.size(), owner + " sampler output", "accessor", false);
         }
@@ -265,8 +260,8 @@ void CheckAnimations(const tinygltf::Model& model) {
 
 }  // namespace
 
-void ValidateStructure(const tinygltf::Model& model, const StructureLimits& limits) {
-    const std::string& version = model.asset.version;
+void ValidateStructure(const GltfAsset& model, const StructureLimits& limits) {
+    const std::string& version = model.version;
     if (version.substr(0, version.find('.')) != "2") throw ImportError("glTF version " + version + " is not supported");
     CheckBufferViews(model);
     CheckAccessors(model, limits);

@@ -225,4 +225,20 @@ std::string PercentEncodeUnsafe(std::string_view text) {
     return encoded;
 }
 
+
+std::string PercentDecode(std::string_view text) {
+    auto hexValue = [](char c) { return IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10; };
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && IsHexDigit(text[i + 1]) && IsHexDigit(text[i + 2])) {
+            decoded += static_cast<char>(hexValue(text[i + 1]) << 4 | hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
+}
+
 }  // namespace siteview

@@ -50,4 +50,8 @@ struct Uri {
 // a decoded reference back into one that parses.
 std::string PercentEncodeUnsafe(std::string_view text);
 
+// text with each well-formed percent escape replaced by its byte; a '%' not
+// followed by two hex digits, and '+', stay as they are.
+std::string PercentDecode(std::string_view text);
+
 }  // namespace siteview

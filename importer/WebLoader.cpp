@@ -137,7 +137,7 @@ std::string WebLoader::ResolveResource(std::string_view reference, std::string_v
     return RequestUrl(target);
 }
 
-std::vector<uint8_t> WebLoader::Read(const std::string& location, const ReadOptions& options) const {
+LoadedBytes WebLoader::Read(const std::string& location, const ReadOptions& options) const {
     InitialiseCurlOnce();
     std::string url = location;
     const Clock::time_point readStarted = Clock::now();

@@ -33,7 +33,7 @@ public:
 
     std::string ResolveModel(std::string_view fileName) const override;
     std::string ResolveResource(std::string_view reference, std::string_view modelLocation) const override;
-    std::vector<uint8_t> Read(const std::string& location, const ReadOptions& options) const override;
+    LoadedBytes Read(const std::string& location, const ReadOptions& options) const override;
 
 private:
     std::string baseAddress_;

@@ -1,7 +1,7 @@
 // The importer over every file of the glTF validator's test corpus: no file
 // may crash it, hang it or leak (the sanitizer build checks the last), a
 // failure is exactly one error line with nothing built, structurally broken
-// files fail, and valid files load with the draw calls and vertex counts
+// files fail, and every valid file loads with the draw calls and vertex counts
 // their reports give. The corpus lives beside the checkout
 // (../shared/corpora/gltf-validator, see its README); without it the test
 // skips.
@@ -24,20 +24,6 @@ namespace siteview {
 namespace {
 
 const std::filesystem::path CORPUS = std::filesystem::path(SITEVIEW_CORPORA_DIR) / "gltf-validator";
-
-// Valid files the importer refuses, and why.
-const std::map<std::string, std::string> REFUSED_VALID_FILES = {
-    {"base/data/accessor/unknown_type.gltf", "the parser refuses accessor types it does not know"},
-    {"base/data/accessor/valid.gltf", "the parser refuses a .gltf buffer without a uri, which holds no data"},
-    {"base/data/buffer/custom_property.gltf", "the parser refuses a .gltf buffer without a uri, which holds no data"},
-    {"base/data/json/integer_written_as_float.gltf",
-     "the parser refuses a .gltf buffer without a uri, which holds no data"},
-    {"base/data/root/named_objects.gltf", "the parser refuses a .gltf buffer without a uri, which holds no data"},
-    {"base/data/root/unused_objects.gltf", "the parser refuses a .gltf buffer without a uri, which holds no data"},
-    {"base/data/buffer/valid_placeholder.glb", "the parser reads every .glb buffer without a uri from the BIN chunk"},
-    {"base/data/mesh/valid.gltf", "the parser refuses indices without a buffer view"},
-    {"base/data/buffer/non_relative_uri.gltf", "a model read from files reads nothing from the web"},
-};
 
 // Valid files with primitives the importer does not draw, and why.
 const std::map<std::string, std::string> UNDRAWN_VALID_FILES = {
@@ -169,8 +155,7 @@ TEST(CorpusTest, ImportsEveryFileOfTheValidatorCorpus) {
         }
 
         if (report.errors == 0) {
-            const bool refused = REFUSED_VALID_FILES.count(name) > 0;
-            EXPECT_EQ(succeeded, !refused) << (log.Lines().empty() ? "" : log.Lines().back().text);
+            EXPECT_TRUE(succeeded) << (log.Lines().empty() ? "" : log.Lines().back().text);
             if (succeeded && !UNDRAWN_VALID_FILES.count(name)) {
                 ModelRequest request;
                 request.loader = loader;

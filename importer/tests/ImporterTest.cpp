@@ -579,10 +579,11 @@ TEST_F(ImporterTest, RefusesStructuralFaultsWithOneErrorLine) {
         {"buffer outside the folder",
          testing::Bytes(header + ",\"buffers\":[{\"byteLength\":4,\"uri\":\"../outside.bin\"}]}"),
          "../outside.bin: the path leaves the model's folder"},
-        {"required Draco",
-         testing::Bytes(header + ",\"extensionsUsed\":[\"KHR_draco_mesh_compression\"],"
-                                 "\"extensionsRequired\":[\"KHR_draco_mesh_compression\",\"KHR_texture_transform\"]}"),
-         "the model requires unsupported extensions: KHR_draco_mesh_compression"},
+        {"required unknown extension",
+         testing::Bytes(header + ",\"extensionsUsed\":[\"KHR_materials_pbrSpecularGlossiness\"],"
+                                 "\"extensionsRequired\":[\"KHR_draco_mesh_compression\","
+                                 "\"KHR_materials_pbrSpecularGlossiness\",\"KHR_texture_transform\"]}"),
+         "the model requires unsupported extensions: KHR_materials_pbrSpecularGlossiness"},
         {"truncated GLB", truncatedGlb, "the binary glTF header gives a length of"},
         {"GLB chunk past the end", lyingGlb, "a binary glTF chunk runs past the end of the file"},
     };
