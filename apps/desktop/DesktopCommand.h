@@ -9,9 +9,10 @@
 // demo site up to its overview (DesktopScript), or DevTest's own content
 // where the demo site is missing. The window's mouse, wheel and keys go to
 // the view, except while the pointer or the keyboard is on the panel. One
-// frame and one picture per display refresh, until the window is closed or Escape is pressed, or, with
-// a frame limit, N frames after the script has ended. Host calls and log
-// lines are printed on standard output as the script runner prints them.
+// frame and one picture per display refresh, until the window is closed or
+// Escape is pressed, or, with a frame limit, N frames after the script has
+// ended. Host calls and log lines are printed on standard output as the
+// script runner prints them.
 #pragma once
 
 #include <cstdint>
