@@ -6,13 +6,13 @@
 // for its URL models), an ImGui panel of DevTest's controls with a line of
 // key help, and a host script played against the live view
 // (LiveScriptPlayer). The script is SCRIPT when given; otherwise the bundled
-// demo site (run from the checkout's root, whose relative paths it uses, and
-// without its pictures), or DevTest's own content where the demo site is
-// missing. The window's mouse, wheel and keys go to the view, except while
-// the pointer or the keyboard is on the panel. One frame and one picture per
-// display refresh, until the window is closed or Escape is pressed, or, with
-// a frame limit, N frames after the script has ended. Host calls and log
-// lines are printed on standard output as the script runner prints them.
+// demo site up to its overview (DesktopScript), or DevTest's own content
+// where the demo site is missing. The window's mouse, wheel and keys go to
+// the view, except while the pointer or the keyboard is on the panel. One
+// frame and one picture per display refresh, until the window is closed or
+// Escape is pressed, or, with a frame limit, N frames after the script has
+// ended. Host calls and log lines are printed on standard output as the
+// script runner prints them.
 #pragma once
 
 #include <cstdint>

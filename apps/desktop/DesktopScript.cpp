@@ -39,9 +39,12 @@ std::optional<DesktopScript> ReadDesktopScript(const std::optional<std::string>&
     }
     std::optional<std::vector<ScriptInstruction>> instructions = ReadFile(demoSite, errors);
     if (!instructions) return std::nullopt;
-    std::erase_if(*instructions, [](const ScriptInstruction& instruction) {
+    // Up to its first picture, the overview: the window opens on the whole
+    // site, in perspective, rather than on the last of the demo's views.
+    const auto firstPicture = std::find_if(instructions->begin(), instructions->end(), [](const ScriptInstruction& instruction) {
         return instruction.kind == ScriptInstructionKind::Png;
     });
+    instructions->erase(firstPicture, instructions->end());
     return DesktopScript{std::move(*instructions), std::string(SITEVIEW_SOURCE_ROOT)};
 }
 

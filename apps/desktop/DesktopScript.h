@@ -2,10 +2,10 @@
 // before the window opens.
 //
 // The given script as it is; without one, the bundled demo site when the
-// checkout has it (its relative paths are from the checkout's root, which
-// the window then works in; its pictures are left out, since the window is
-// the picture), otherwise DevTest's own content (devtest.script beside this
-// file, which needs no files of its own).
+// checkout has it, up to its first picture (the site built and seen from its
+// overview; its relative paths are from the checkout's root, which the
+// window then works in), otherwise DevTest's own content (devtest.script
+// beside this file, which needs no files of its own).
 #pragma once
 
 #include <optional>

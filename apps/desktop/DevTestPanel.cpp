@@ -4,6 +4,9 @@
 #include <imgui.h>
 
 #include "camera/CameraController.h"
+#include "engine/scene/SceneObject.h"
+#include "grids/GridFrame.h"
+#include "grids/GridManager.h"
 #include "harness/DevTest.h"
 
 namespace siteview {
@@ -65,7 +68,12 @@ void DevTestPanel::DrawGridControls(DevTest& devTest) {
         if (color[3] != devTest.color.a) devTest.ColorA(color[3]);
     }
     ImGui::PopItemWidth();
-    if (ImGui::Checkbox("Show grid", &gridShown_)) devTest.ShowGrid(gridShown_);
+    // DevTest does not store whether the grid is shown: the box shows the
+    // frame itself, which a script may have shown too.
+    const GridManager* grids = devTest.gridManager.Get();
+    const GridFrame* frame = grids ? grids->gridFrame.Get() : nullptr;
+    bool shown = frame && frame->Object().ActiveSelf();
+    if (ImGui::Checkbox("Show grid", &shown)) devTest.ShowGrid(shown);
 }
 
 void DevTestPanel::DrawOperations(DevTest& devTest) {

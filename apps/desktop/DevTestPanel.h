@@ -34,9 +34,6 @@ private:
     static void DrawHelpLine();
 
     Ref<DevTest> devTest_;
-    // The grid's shown state as last set here (DevTest does not store it):
-    // a script that shows the grid leaves the box unticked.
-    bool gridShown_ = false;
 };
 
 }  // namespace siteview
