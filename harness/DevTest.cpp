@@ -18,6 +18,7 @@
 #include "models/GLTFComponent.h"
 #include "models/GltfManager.h"
 #include "polygons/PolygonManager.h"
+#include "projection/ProjectionManager.h"
 
 namespace siteview {
 namespace {
@@ -227,6 +228,7 @@ void DevTest::RemapReferences(const CloneMap& map) {
     map.Remap(markerManager);
     map.Remap(polygonManager);
     map.Remap(cameraController);
+    map.Remap(projectionManager);
 }
 
 }  // namespace siteview

@@ -34,6 +34,7 @@ class GridInfo;
 class GridManager;
 class MarkerManager;
 class PolygonManager;
+class ProjectionManager;
 
 class DevTest : public Cloneable<DevTest> {
 public:
@@ -50,6 +51,10 @@ public:
         "10.507509#0.0#-3.4482431^10.507509#0.0#-7.9987187^-9.2892475#0.0#-7.9987187^"
         "-9.2892475#0.0#-3.4482431^-16.903385#0.0#-3.4482431^-16.903385#0.0#7.9987187^"
         "16.903385#0.0#7.9987187^16.903385#0.0#-3.4482431^10.507509#0.0#-3.4482431";
+    // The test plane of key Y: 56 by 77 at the origin.
+    static constexpr const char* TEST_PLANE_ID = "-1";
+    static constexpr int TEST_PLANE_WIDTH = 56;
+    static constexpr int TEST_PLANE_HEIGHT = 77;
     // What a clicked marker's info window says.
     static constexpr const char* MARKER_TEST_LABEL = "test marker";
 
@@ -59,6 +64,7 @@ public:
     Ref<MarkerManager> markerManager;
     Ref<PolygonManager> polygonManager;
     Ref<CameraController> cameraController;
+    Ref<ProjectionManager> projectionManager;
     Color color{0, 0, 1, 0.2f};
     int32_t gridXSize = 1;
     int32_t gridYSize = 1;
@@ -129,6 +135,7 @@ private:
     void PressT();
     void ShowAllTestFloors();
     void PressP();
+    void PressY();
     void PressZ();
 };
 

@@ -12,6 +12,7 @@
 #include "harness/DevTest.h"
 #include "models/GltfManager.h"
 #include "polygons/PolygonManager.h"
+#include "projection/ProjectionManager.h"
 
 namespace siteview {
 namespace {
@@ -48,6 +49,7 @@ void DevTest::ReadKeys() {
     CameraController* camera = cameraController.Get();
     if (input.GetKeyDown(KeyCode::KeypadPlus) && camera) camera->Zoom(-ZOOM_STEP);
     if (input.GetKeyDown(KeyCode::KeypadMinus) && camera) camera->Zoom(ZOOM_STEP);
+    if (input.GetKeyDown(KeyCode::Y)) PressY();
     if (input.GetKeyDown(KeyCode::Z) && camera) camera->LookAtSphere(focus, focusRadius, focusRadius * 0.5f);
 }
 
@@ -94,6 +96,18 @@ void DevTest::ShowAllTestFloors() {
     PolygonManager* polygons = polygonManager.Get();
     if (!polygons) return;
     for (int floor = 0; floor < TEST_POLYGON_FLOORS; ++floor) polygons->ShowFloorPolygon(TEST_POLYGON_ID, floor, true);
+}
+
+// The test image is given as an asset path, which planes do not load: the
+// plane is made without a texture.
+void DevTest::PressY() {
+    ProjectionManager* projections = projectionManager.Get();
+    if (!projections) return;
+    if (projections->IsInstantiate(TEST_PLANE_ID)) {
+        projections->ShowPlane(TEST_PLANE_ID, !projections->IsShowing(TEST_PLANE_ID));
+        return;
+    }
+    projections->AddProjection(TEST_PLANE_ID, testImage, false, Vec3{0, 0, 0}, TEST_PLANE_WIDTH, TEST_PLANE_HEIGHT);
 }
 
 void DevTest::PressP() {

@@ -9,6 +9,7 @@
 #include "markers/MarkerManagerAndroid.h"
 #include "models/GtlfManagerAndroid.h"
 #include "polygons/PolygonManagerAndroid.h"
+#include "projection/ProjectionManagerAndroid.h"
 #include "site/SiteScene.h"
 
 namespace siteview {
@@ -35,6 +36,7 @@ DevTest& AddDevTest(Scene& scene, const SiteScene& site, const DevTestData& data
     devTest.markerManager = MakeRef(*site.Markers());
     devTest.polygonManager = MakeRef(*site.Polygons());
     devTest.cameraController = MakeRef(*site.CameraFacade());
+    devTest.projectionManager = MakeRef(*site.Projections());
     devTest.testFolder = data.testFolder;
     devTest.testImage = data.testImage;
     // The server has the seven local models by file name: the URL keys and
