@@ -1,4 +1,4 @@
-// MaterialConversion: material fields and the texture transform extension.
+// MaterialConversion: material fields, textures and the texture transform extension.
 #include "importer/MaterialConversion.h"
 
 #include <tiny_gltf.h>
@@ -12,6 +12,9 @@ namespace {
 
 constexpr const char* UNLIT_EXTENSION = "KHR_materials_unlit";
 constexpr const char* TEXTURE_TRANSFORM_EXTENSION = "KHR_texture_transform";
+constexpr const char* EMISSIVE_STRENGTH_EXTENSION = "KHR_materials_emissive_strength";
+constexpr int MAX_TEX_COORD = 63;
+constexpr float MAX_EMISSIVE_STRENGTH = 1e6f;
 
 bool FiniteNumber(const tinygltf::Value& value, float& out) {
     if (!value.IsNumber()) return false;
@@ -29,26 +32,74 @@ bool FiniteVec2(const tinygltf::Value& value, Vec2& out) {
     return true;
 }
 
-float Channel(double value) { return std::isfinite(value) ? static_cast<float>(Clamp(value, 0.0, 1.0)) : 1.0f; }
+// A factor kept within [low, high]; fallback where it is not finite.
+float Factor(double value, double low, double high, float fallback) {
+    return std::isfinite(value) ? static_cast<float>(Clamp(value, low, high)) : fallback;
+}
+
+float Channel(double value) { return Factor(value, 0.0, 1.0, 1.0f); }
+
+// The image a texture reference shows, its uv set and its transform.
+MaterialTexture ReadTexture(const tinygltf::Model& model, int textureIndex, int texCoord,
+                            const tinygltf::ExtensionMap& extensions) {
+    MaterialTexture texture;
+    if (textureIndex < 0 || static_cast<size_t>(textureIndex) >= model.textures.size()) return texture;
+    texture.image = model.textures[static_cast<size_t>(textureIndex)].source;
+    texture.texCoord = static_cast<int>(Clamp(texCoord, 0, MAX_TEX_COORD));
+    const auto found = extensions.find(TEXTURE_TRANSFORM_EXTENSION);
+    if (found == extensions.end() || !found->second.IsObject()) return texture;
+    const tinygltf::Value& extension = found->second;
+    if (extension.Has("offset")) FiniteVec2(extension.Get("offset"), texture.offset);
+    if (extension.Has("scale")) FiniteVec2(extension.Get("scale"), texture.scale);
+    if (extension.Has("rotation")) FiniteNumber(extension.Get("rotation"), texture.rotation);
+    float overridden = 0;
+    if (extension.Has("texCoord") && FiniteNumber(extension.Get("texCoord"), overridden) && overridden >= 0 &&
+        overridden <= MAX_TEX_COORD) {
+        texture.texCoord = static_cast<int>(overridden);
+    }
+    return texture;
+}
+
+float EmissiveStrength(const tinygltf::Material& source) {
+    const auto found = source.extensions.find(EMISSIVE_STRENGTH_EXTENSION);
+    if (found == source.extensions.end() || !found->second.IsObject() || !found->second.Has("emissiveStrength")) {
+        return 1;
+    }
+    float strength = 1;
+    if (!FiniteNumber(found->second.Get("emissiveStrength"), strength)) return 1;
+    return static_cast<float>(Clamp(strength, 0.0f, MAX_EMISSIVE_STRENGTH));
+}
 
 }  // namespace
 
-Vec2 TextureTransform::Apply(Vec2 uv) const {
-    const Vec2 scaled{uv.x * scale.x, uv.y * scale.y};
-    const float c = std::cos(rotation);
-    const float s = std::sin(rotation);
-    return {offset.x + c * scaled.x + s * scaled.y, offset.y - s * scaled.x + c * scaled.y};
-}
-
 ModelMaterial ConvertMaterial(const tinygltf::Model& model, int materialIndex) {
     const tinygltf::Material& source = model.materials[static_cast<size_t>(materialIndex)];
+    const tinygltf::PbrMetallicRoughness& pbr = source.pbrMetallicRoughness;
     ModelMaterial material;
     material.name = source.name;
-    const std::vector<double>& factor = source.pbrMetallicRoughness.baseColorFactor;
+    const std::vector<double>& factor = pbr.baseColorFactor;
     if (factor.size() == 4)
         material.baseColor = {Channel(factor[0]), Channel(factor[1]), Channel(factor[2]), Channel(factor[3])};
-    const int texture = source.pbrMetallicRoughness.baseColorTexture.index;
-    if (texture >= 0) material.baseColorImage = model.textures[static_cast<size_t>(texture)].source;
+    material.baseColorTexture =
+        ReadTexture(model, pbr.baseColorTexture.index, pbr.baseColorTexture.texCoord, pbr.baseColorTexture.extensions);
+    material.metallic = Channel(pbr.metallicFactor);
+    material.roughness = Channel(pbr.roughnessFactor);
+    material.metallicRoughnessTexture =
+        ReadTexture(model, pbr.metallicRoughnessTexture.index, pbr.metallicRoughnessTexture.texCoord,
+                    pbr.metallicRoughnessTexture.extensions);
+    material.normalTexture = ReadTexture(model, source.normalTexture.index, source.normalTexture.texCoord,
+                                         source.normalTexture.extensions);
+    material.normalScale = Factor(source.normalTexture.scale, -1e6, 1e6, 1.0f);
+    material.occlusionTexture = ReadTexture(model, source.occlusionTexture.index, source.occlusionTexture.texCoord,
+                                            source.occlusionTexture.extensions);
+    material.occlusionStrength = Channel(source.occlusionTexture.strength);
+    if (source.emissiveFactor.size() == 3) {
+        material.emissive = {Factor(source.emissiveFactor[0], 0, 1, 0), Factor(source.emissiveFactor[1], 0, 1, 0),
+                             Factor(source.emissiveFactor[2], 0, 1, 0)};
+    }
+    material.emissiveStrength = EmissiveStrength(source);
+    material.emissiveTexture = ReadTexture(model, source.emissiveTexture.index, source.emissiveTexture.texCoord,
+                                           source.emissiveTexture.extensions);
     if (source.alphaMode == "MASK") {
         material.alphaMode = AlphaMode::Mask;
     } else if (source.alphaMode == "BLEND") {
@@ -62,24 +113,9 @@ ModelMaterial ConvertMaterial(const tinygltf::Model& model, int materialIndex) {
     return material;
 }
 
-TextureTransform BaseColorTransform(const tinygltf::Model& model, int materialIndex) {
-    TextureTransform transform;
-    if (materialIndex < 0) return transform;
-    const tinygltf::TextureInfo& info =
-        model.materials[static_cast<size_t>(materialIndex)].pbrMetallicRoughness.baseColorTexture;
-    transform.texCoord = std::max(info.texCoord, 0);
-    const auto found = info.extensions.find(TEXTURE_TRANSFORM_EXTENSION);
-    if (found == info.extensions.end() || !found->second.IsObject()) return transform;
-    const tinygltf::Value& extension = found->second;
-    if (extension.Has("offset")) FiniteVec2(extension.Get("offset"), transform.offset);
-    if (extension.Has("scale")) FiniteVec2(extension.Get("scale"), transform.scale);
-    if (extension.Has("rotation")) FiniteNumber(extension.Get("rotation"), transform.rotation);
-    float texCoord = 0;
-    if (extension.Has("texCoord") && FiniteNumber(extension.Get("texCoord"), texCoord) && texCoord >= 0 &&
-        texCoord < 64) {
-        transform.texCoord = static_cast<int>(texCoord);
-    }
-    return transform;
+int BaseColorTexCoord(const tinygltf::Model& model, int materialIndex) {
+    if (materialIndex < 0) return 0;
+    return ConvertMaterial(model, materialIndex).baseColorTexture.texCoord;
 }
 
 }  // namespace siteview

@@ -139,9 +139,13 @@ DecodedImages DecodeShownImages(const tinygltf::Model& model, const ModelRequest
                                 const std::atomic<bool>& stop) {
     std::set<int> shown;
     for (const tinygltf::Material& material : model.materials) {
-        const int texture = material.pbrMetallicRoughness.baseColorTexture.index;
-        if (texture >= 0 && model.textures[static_cast<size_t>(texture)].source >= 0) {
-            shown.insert(model.textures[static_cast<size_t>(texture)].source);
+        for (const int texture : {material.pbrMetallicRoughness.baseColorTexture.index,
+                                  material.pbrMetallicRoughness.metallicRoughnessTexture.index,
+                                  material.normalTexture.index, material.occlusionTexture.index,
+                                  material.emissiveTexture.index}) {
+            if (texture >= 0 && model.textures[static_cast<size_t>(texture)].source >= 0) {
+                shown.insert(model.textures[static_cast<size_t>(texture)].source);
+            }
         }
     }
     DecodedImages decoded;
