@@ -34,6 +34,7 @@ constexpr float COMPASS_MARGIN = 16;
 }  // namespace
 
 SiteScene::SiteScene(Scene& scene, const SiteSettings& settings) {
+    scene.lighting = settings.lighting;
     AddCamera(scene);
     AddOverlayRoot(scene);
     AddAnchors(scene, settings);
