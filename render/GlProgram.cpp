@@ -106,8 +106,8 @@ GlProgram::GlProgram(GLuint id, int mainTextureUnit) : id_(id) {
     uniforms_.exposure = at("uExposure");
     uniforms_.inverseViewProjection = at("uInverseViewProjection");
     uniforms_.shadowMatrix = at("uShadowMatrix");
-    uniforms_.shadowTexel = at("uShadowTexel");
     uniforms_.shadowNormalOffset = at("uShadowNormalOffset");
+    uniforms_.shadowMapSize = at("uShadowMapSize");
 
     glUseProgram(id);
     const auto bind = [&at](const char* name, int unit) {

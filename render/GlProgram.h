@@ -51,8 +51,8 @@ struct ProgramUniforms {
     GLint exposure = -1;
     GLint inverseViewProjection = -1;
     GLint shadowMatrix = -1;
-    GLint shadowTexel = -1;
     GLint shadowNormalOffset = -1;
+    GLint shadowMapSize = -1;
 };
 
 class GlProgram {

@@ -72,8 +72,8 @@ uniform bool uAlphaTest;
 #ifdef SHADOWS
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
-uniform vec2 uShadowTexel;
 uniform float uShadowNormalOffset;
+uniform float uShadowMapSize;
 #endif
 out vec4 fragColor;
 const float PI = 3.14159265;
@@ -91,18 +91,23 @@ vec3 ToneMap(vec3 x) {
 vec2 Placed(mat3x2 transform) { return transform * vec3(vUv, 1.0); }
 
 #ifdef SHADOWS
-// The lit share of the sun: four bilinear comparisons, a smooth 3 x 3 texel
-// edge; lit outside the map.
+// The lit share of the sun: the four nearest texels' comparisons weighted
+// bilinearly, so the edge is smoothed over a texel; lit outside the map.
+// (Point comparisons mixed here cost a software rasterizer far less than
+// its own filtered comparison.)
 float SunVisibility(vec3 normal) {
     vec4 p = uShadowMatrix * vec4(vWorldPosition + normal * uShadowNormalOffset, 1.0);
     vec3 at = p.xyz / p.w;
     if (any(lessThan(at, vec3(0.0))) || any(greaterThan(at, vec3(1.0)))) return 1.0;
-    vec2 d = uShadowTexel * 0.75;
-    float lit = texture(uShadowMap, vec3(at.xy + vec2(-d.x, -d.y), at.z));
-    lit += texture(uShadowMap, vec3(at.xy + vec2(d.x, -d.y), at.z));
-    lit += texture(uShadowMap, vec3(at.xy + vec2(-d.x, d.y), at.z));
-    lit += texture(uShadowMap, vec3(at.xy + vec2(d.x, d.y), at.z));
-    return lit * 0.25;
+    vec2 texel = at.xy * uShadowMapSize - 0.5;
+    vec2 corner = floor(texel);
+    vec2 weight = texel - corner;
+    vec3 first = vec3((corner + 0.5) / uShadowMapSize, at.z);
+    float s00 = textureLod(uShadowMap, first, 0.0);
+    float s10 = textureLodOffset(uShadowMap, first, 0.0, ivec2(1, 0));
+    float s01 = textureLodOffset(uShadowMap, first, 0.0, ivec2(0, 1));
+    float s11 = textureLodOffset(uShadowMap, first, 0.0, ivec2(1, 1));
+    return mix(mix(s00, s10, weight.x), mix(s01, s11, weight.x), weight.y);
 }
 #endif
 

@@ -80,8 +80,9 @@ int ShadowMapSide(const Lighting& lighting) {
 std::unique_ptr<PhysicalShading> PhysicalShading::Create() {
     std::unique_ptr<PhysicalShading> shading(new PhysicalShading());
     shading->sky_ = GlProgram::Build("sky", SkyShaderSource());
-    shading->shadowCaster_ = GlProgram::Build("shadow caster", ShadowShaderSource());
-    if (!shading->sky_ || !shading->shadowCaster_) return nullptr;
+    shading->solidCaster_ = GlProgram::Build("solid shadow caster", SolidShadowShaderSource());
+    shading->cutOutCaster_ = GlProgram::Build("cut-out shadow caster", CutOutShadowShaderSource());
+    if (!shading->sky_ || !shading->solidCaster_ || !shading->cutOutCaster_) return nullptr;
     glGenVertexArrays(1, &shading->emptyArray_);
     return shading;
 }
@@ -125,9 +126,10 @@ int PhysicalShading::BeginList(const FrameDrawList& list, GpuMeshCache& meshes, 
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
         glGetIntegerv(GL_VIEWPORT, viewport);
         if (shadowMap_.Begin(side)) {
-            UseProgram(*shadowCaster_, currentProgram);
-            const ProgramUniforms& uniforms = shadowCaster_->Uniforms();
-            glUniformMatrix4fv(uniforms.viewProjection, 1, GL_FALSE, shadow_->viewProjection.m);
+            for (const GlProgram* caster : {solidCaster_.get(), cutOutCaster_.get()}) {
+                UseProgram(*caster, currentProgram);
+                glUniformMatrix4fv(caster->Uniforms().viewProjection, 1, GL_FALSE, shadow_->viewProjection.m);
+            }
             glDisable(GL_BLEND);
             glDisable(GL_CULL_FACE);
             glEnable(GL_DEPTH_TEST);
@@ -140,7 +142,9 @@ int PhysicalShading::BeginList(const FrameDrawList& list, GpuMeshCache& meshes, 
                 if (gpu.indexCount == 0) continue;
                 const Material& material = draw.material ? *draw.material : DefaultMaterial();
                 const bool cutOut = MeshDrawState(&material).alphaTest;
-                glUniform1i(uniforms.alphaTest, cutOut ? 1 : 0);
+                const GlProgram& caster = cutOut ? *cutOutCaster_ : *solidCaster_;
+                UseProgram(caster, currentProgram);
+                const ProgramUniforms& uniforms = caster.Uniforms();
                 if (cutOut) {
                     glBindTexture(GL_TEXTURE_2D, textures.Get(material.mainTexture));
                     glUniform4f(uniforms.color, material.color.r, material.color.g, material.color.b,
@@ -202,9 +206,8 @@ void PhysicalShading::SetListUniforms(const ProgramUniforms& uniforms) const {
         const Mat4 toTexture = Mat4::Translate({0.5f, 0.5f, 0.5f}) * Mat4::Scale({0.5f, 0.5f, 0.5f});
         const Mat4 shadowMatrix = toTexture * shadow_->viewProjection;
         glUniformMatrix4fv(uniforms.shadowMatrix, 1, GL_FALSE, shadowMatrix.m);
-        const float texel = 1.0f / static_cast<float>(ShadowMapSide(lighting));
-        glUniform2f(uniforms.shadowTexel, texel, texel);
         glUniform1f(uniforms.shadowNormalOffset, shadow_->texelSize * SHADOW_NORMAL_OFFSET_TEXELS);
+        glUniform1f(uniforms.shadowMapSize, static_cast<float>(ShadowMapSide(lighting)));
     }
 }
 

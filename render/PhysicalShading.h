@@ -30,7 +30,7 @@ class GpuTextureCache;
 
 class PhysicalShading {
 public:
-    // Null, with the program's error line, when the sky or shadow program cannot be built.
+    // Null, with the program's error line, when the sky or a shadow program cannot be built.
     static std::unique_ptr<PhysicalShading> Create();
     ~PhysicalShading();
     PhysicalShading(const PhysicalShading&) = delete;
@@ -61,7 +61,8 @@ private:
     void SetListUniforms(const ProgramUniforms& uniforms) const;
 
     std::unique_ptr<GlProgram> sky_;
-    std::unique_ptr<GlProgram> shadowCaster_;
+    std::unique_ptr<GlProgram> solidCaster_;
+    std::unique_ptr<GlProgram> cutOutCaster_;
     std::map<uint32_t, Variant> variants_;
     EnvironmentCube environment_;
     ShadowMap shadowMap_;

@@ -116,12 +116,17 @@ void main() {
 )";
 
 // A triangle over the whole view; each pixel looks along its ray through the
-// inverse view-projection (near to far point, so orthographic views work).
+// inverse view-projection (near to far point, so orthographic views work),
+// whose homogeneous ends vary linearly over the screen.
 constexpr const char* SKY_VERTEX = R"(#version 300 es
-out vec2 vDevice;
+uniform mat4 uInverseViewProjection;
+out vec4 vNear;
+out vec4 vFar;
 void main() {
-    vDevice = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    gl_Position = vec4(vDevice, 1.0, 1.0);
+    vec2 device = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNear = uInverseViewProjection * vec4(device, -1.0, 1.0);
+    vFar = uInverseViewProjection * vec4(device, 1.0, 1.0);
+    gl_Position = vec4(device, 1.0, 1.0);
 }
 )";
 
@@ -129,8 +134,8 @@ void main() {
 // exposed, tone-mapped and sRGB-encoded like the lit surfaces.
 constexpr const char* SKY_FRAGMENT = R"(#version 300 es
 precision highp float;
-in vec2 vDevice;
-uniform mat4 uInverseViewProjection;
+in vec4 vNear;
+in vec4 vFar;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyColor;
@@ -152,9 +157,7 @@ vec3 ToneMap(vec3 x) {
     return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
 void main() {
-    vec4 nearPoint = uInverseViewProjection * vec4(vDevice, -1.0, 1.0);
-    vec4 farPoint = uInverseViewProjection * vec4(vDevice, 1.0, 1.0);
-    vec3 view = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+    vec3 view = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
     float up = clamp(view.y, -1.0, 1.0);
     vec3 color = mix(uHorizonColor, uSkyColor, 1.0 - pow(1.0 - max(up, 0.0), 3.0));
     float sunward = max(dot(view, -uSunDirection), 0.0);
@@ -179,21 +182,27 @@ void main() {
 }
 )";
 
+// Solid casters write depth only, which a rasterizer does fastest with a
+// fragment stage that does nothing.
+constexpr const char* SHADOW_SOLID_FRAGMENT = R"(#version 300 es
+void main() {}
+)";
+
 constexpr const char* SHADOW_FRAGMENT = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 uniform sampler2D uMainTexture;
 uniform vec4 uColor;
-uniform bool uAlphaTest;
 void main() {
-    if (uAlphaTest && texture(uMainTexture, vUv).a * uColor.a < 0.5) discard;
+    if (texture(uMainTexture, vUv).a * uColor.a < 0.5) discard;
 }
 )";
 
 }  // namespace
 
 ShaderSource SkyShaderSource() { return {SKY_VERTEX, SKY_FRAGMENT}; }
-ShaderSource ShadowShaderSource() { return {SHADOW_VERTEX, SHADOW_FRAGMENT}; }
+ShaderSource SolidShadowShaderSource() { return {SHADOW_VERTEX, SHADOW_SOLID_FRAGMENT}; }
+ShaderSource CutOutShadowShaderSource() { return {SHADOW_VERTEX, SHADOW_FRAGMENT}; }
 ShaderSource LitShaderSource() { return {LIT_VERTEX, LIT_FRAGMENT}; }
 ShaderSource VertexColorShaderSource() { return {VERTEX_COLOR_VERTEX, VERTEX_COLOR_FRAGMENT}; }
 ShaderSource TexturedShaderSource() { return {TEXTURED_VERTEX, TEXTURED_FRAGMENT}; }

@@ -20,8 +20,10 @@ struct ShaderSource {
 ShaderSource LitShaderSource();
 // The sky background: a full-view triangle drawn from gl_VertexID alone.
 ShaderSource SkyShaderSource();
-// Depth from the sun for the shadow map (alpha-tested for cut-outs).
-ShaderSource ShadowShaderSource();
+// Depth from the sun for the shadow map: of solid casters, and of cut-out
+// ones (main texture alpha times colour alpha below 0.5 casts nothing).
+ShaderSource SolidShadowShaderSource();
+ShaderSource CutOutShadowShaderSource();
 // Vertex colour times colour: lines and vertex-coloured meshes.
 ShaderSource VertexColorShaderSource();
 // Texture times vertex colour times colour: unlit textures, overlay, GUI.

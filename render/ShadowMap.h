@@ -1,6 +1,6 @@
 // ShadowMap: the sun's depth texture and the framebuffer that renders it,
-// sized on demand. Sampled with depth comparison and bilinear filtering, so
-// one lookup already gives a smoothed edge. Internal to render/; made, used
+// sized on demand. Sampled with point depth comparisons, which the lit
+// shader weighs into a smoothed edge. Internal to render/; made, used
 // and destroyed with its context current.
 #pragma once
 

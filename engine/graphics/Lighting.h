@@ -33,7 +33,7 @@ struct Lighting {
     float exposure = 1;
     bool shadows = true;
     // The side of the square shadow map in texels, kept within the limits above.
-    int shadowMapSize = 2048;
+    int shadowMapSize = 1024;
 
     bool operator==(const Lighting&) const = default;
 };
