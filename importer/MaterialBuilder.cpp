@@ -1,7 +1,8 @@
-// MaterialBuilder: render states per alpha mode.
+// MaterialBuilder: render states per alpha mode, and the metallic-roughness properties.
 #include "importer/MaterialBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace siteview {
 namespace {
@@ -14,15 +15,57 @@ float CutoffScale(float cutoff) {
     return TEST_THRESHOLD / std::max(cutoff, SMALLEST_CUTOFF);
 }
 
+bool IsLit(const Shader& shader) {
+    return shader.Kind() == ShaderKind::StandardLit || shader.Kind() == ShaderKind::TransparentLit;
+}
+
+std::shared_ptr<Texture> TextureOf(std::span<const std::shared_ptr<Texture>> textures, int image) {
+    if (image < 0 || static_cast<size_t>(image) >= textures.size()) return nullptr;
+    return textures[static_cast<size_t>(image)];
+}
+
+MaterialMap MapOf(std::span<const std::shared_ptr<Texture>> textures, const MaterialTexture& texture) {
+    return {TextureOf(textures, texture.image), EngineUvTransform(texture)};
+}
+
+void SetSurface(Material& material, const ModelMaterial& description,
+                std::span<const std::shared_ptr<Texture>> textures) {
+    material.metallic = description.metallic;
+    material.roughness = description.roughness;
+    material.metallicRoughnessMap = MapOf(textures, description.metallicRoughnessTexture);
+    material.normalMap = MapOf(textures, description.normalTexture);
+    material.normalScale = description.normalScale;
+    material.occlusionMap = MapOf(textures, description.occlusionTexture);
+    material.occlusionStrength = description.occlusionStrength;
+    const float strength = description.emissiveStrength;
+    material.emission = {description.emissive.x * strength, description.emissive.y * strength,
+                         description.emissive.z * strength, 1};
+    material.emissionMap = MapOf(textures, description.emissiveTexture);
+}
+
 }  // namespace
 
-std::shared_ptr<Material> BuildMaterial(const ModelMaterial& description, std::shared_ptr<Texture> texture,
+UvTransform EngineUvTransform(const MaterialTexture& texture) {
+    const float s = std::sin(texture.rotation);
+    const float c = std::cos(texture.rotation);
+    UvTransform transform;
+    transform.scale = texture.scale;
+    transform.rotation = -texture.rotation;
+    transform.offset = {texture.offset.x + s * texture.scale.y, 1 - texture.offset.y - c * texture.scale.y};
+    return transform;
+}
+
+std::shared_ptr<Material> BuildMaterial(const ModelMaterial& description,
+                                        std::span<const std::shared_ptr<Texture>> textures,
                                         const Shader* customShader) {
-    const Shader& shader = description.unlit ? Shader::UnlitTransparentTexture() : Shader::Standard();
-    auto material = std::make_shared<Material>(customShader ? *customShader : shader);
+    const Shader& builtIn = description.unlit ? Shader::UnlitTransparentTexture() : Shader::Standard();
+    const Shader& shader = customShader ? *customShader : builtIn;
+    auto material = std::make_shared<Material>(shader);
     material->name = description.name;
     material->color = description.baseColor;
-    material->mainTexture = std::move(texture);
+    if (IsLit(shader)) SetSurface(*material, description, textures);
+    material->mainTexture = TextureOf(textures, description.baseColorTexture.image);
+    material->mainTextureTransform = EngineUvTransform(description.baseColorTexture);
     material->SetInt(MaterialInt::Cull, description.doubleSided ? Material::CULL_OFF : Material::CULL_BACK);
     switch (description.alphaMode) {
         case AlphaMode::Opaque:
@@ -48,7 +91,7 @@ std::shared_ptr<Material> BuildMaterial(const ModelMaterial& description, std::s
 std::shared_ptr<Material> BuildDefaultMaterial(const Shader* customShader) {
     ModelMaterial description;
     description.name = "Default";
-    return BuildMaterial(description, nullptr, customShader);
+    return BuildMaterial(description, {}, customShader);
 }
 
 }  // namespace siteview

@@ -24,12 +24,7 @@ std::shared_ptr<Material> MaterialCache::Get(int index) {
     std::shared_ptr<Material>& material = materials_[static_cast<size_t>(index)];
     if (!material) {
         const ModelMaterial& description = model_->materials[static_cast<size_t>(index)];
-        std::shared_ptr<Texture> texture;
-        if (description.baseColorImage >= 0 &&
-            static_cast<size_t>(description.baseColorImage) < model_->textures.size()) {
-            texture = model_->textures[static_cast<size_t>(description.baseColorImage)];
-        }
-        material = BuildMaterial(description, std::move(texture), customShader_);
+        material = BuildMaterial(description, model_->textures, customShader_);
         if (material->name.empty()) material->name = "Material " + std::to_string(index);
     }
     return material;

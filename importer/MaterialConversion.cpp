@@ -1,5 +1,5 @@
 // MaterialConversion: material fields, clamped to their ranges, and the
-// texture transform extension.
+// texture transform extension of every texture.
 #include "importer/MaterialConversion.h"
 
 #include <algorithm>
@@ -18,37 +18,22 @@ float Factor(double value, double low, double high, float fallback) {
     return std::isfinite(value) ? static_cast<float>(Clamp(value, low, high)) : fallback;
 }
 
-TextureTransform TransformOf(const GltfTextureInfo& info) {
-    TextureTransform transform;
-    transform.texCoord = std::max(info.texCoord, 0);
-    if (!info.transform) return transform;
-    transform.offset = info.transform->offset;
-    transform.rotation = info.transform->rotation;
-    transform.scale = info.transform->scale;
-    if (info.transform->texCoord) transform.texCoord = *info.transform->texCoord;
-    return transform;
-}
-
+// The image a texture reference shows, the uv set it reads and its
+// KHR_texture_transform placement (whose texCoord, when given, wins).
 MaterialTexture TextureOf(const GltfAsset& model, const GltfTextureInfo& info) {
     MaterialTexture texture;
     if (info.index < 0) return texture;
     texture.image = model.textures[static_cast<size_t>(info.index)].source;
-    const TextureTransform transform = TransformOf(info);
-    texture.texCoord = transform.texCoord;
-    texture.offset = transform.offset;
-    texture.rotation = transform.rotation;
-    texture.scale = transform.scale;
+    texture.texCoord = std::max(info.texCoord, 0);
+    if (!info.transform) return texture;
+    texture.offset = info.transform->offset;
+    texture.rotation = info.transform->rotation;
+    texture.scale = info.transform->scale;
+    if (info.transform->texCoord) texture.texCoord = *info.transform->texCoord;
     return texture;
 }
 
 }  // namespace
-
-Vec2 TextureTransform::Apply(Vec2 uv) const {
-    const Vec2 scaled{uv.x * scale.x, uv.y * scale.y};
-    const float c = std::cos(rotation);
-    const float s = std::sin(rotation);
-    return {offset.x + c * scaled.x + s * scaled.y, offset.y - s * scaled.x + c * scaled.y};
-}
 
 ModelMaterial ConvertMaterial(const GltfAsset& model, int materialIndex) {
     const GltfMaterial& source = model.materials[static_cast<size_t>(materialIndex)];
@@ -57,8 +42,7 @@ ModelMaterial ConvertMaterial(const GltfAsset& model, int materialIndex) {
     const std::vector<double>& factor = source.baseColorFactor;
     if (factor.size() == 4)
         material.baseColor = {Channel(factor[0]), Channel(factor[1]), Channel(factor[2]), Channel(factor[3])};
-    const int texture = source.baseColorTexture.index;
-    if (texture >= 0) material.baseColorImage = model.textures[static_cast<size_t>(texture)].source;
+    material.baseColorTexture = TextureOf(model, source.baseColorTexture);
 
     material.metallic = Factor(source.metallicFactor, 0, 1, 1);
     material.roughness = Factor(source.roughnessFactor, 0, 1, 1);
@@ -86,9 +70,9 @@ ModelMaterial ConvertMaterial(const GltfAsset& model, int materialIndex) {
     return material;
 }
 
-TextureTransform BaseColorTransform(const GltfAsset& model, int materialIndex) {
-    if (materialIndex < 0) return {};
-    return TransformOf(model.materials[static_cast<size_t>(materialIndex)].baseColorTexture);
+int BaseColorTexCoord(const GltfAsset& model, int materialIndex) {
+    if (materialIndex < 0) return 0;
+    return TextureOf(model, model.materials[static_cast<size_t>(materialIndex)].baseColorTexture).texCoord;
 }
 
 }  // namespace siteview

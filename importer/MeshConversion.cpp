@@ -46,13 +46,9 @@ std::vector<Vec4> ReadMirroredTangents(const AccessorReader& reader, int accesso
     return tangents;
 }
 
-std::vector<Vec2> ReadUv(const AccessorReader& reader, int accessor, const TextureTransform& transform) {
+std::vector<Vec2> ReadUv(const AccessorReader& reader, int accessor) {
     std::vector<Vec2> uv = reader.ReadVec2(accessor);
-    const bool identity = transform.IsIdentity();
-    for (Vec2& point : uv) {
-        const Vec2 moved = identity ? point : transform.Apply(point);
-        point = {Finite(moved.x), Finite(1.0f - moved.y)};
-    }
+    for (Vec2& point : uv) point = {Finite(point.x), Finite(1.0f - point.y)};
     return uv;
 }
 
@@ -129,10 +125,9 @@ ModelMesh ConvertMesh(const GltfAsset& model, const AccessorReader& reader, int 
         auto built = std::make_shared<Mesh>();
         built->SetVertices(ReadMirroredVectors(reader, position));
         const int normals = UsableAttribute(primitive, reader, "NORMAL", 3, vertexCount);
-        const TextureTransform transform = BaseColorTransform(model, primitive.material);
-        const int uv =
-            UsableAttribute(primitive, reader, "TEXCOORD_" + std::to_string(transform.texCoord), 2, vertexCount);
-        if (uv >= 0) built->SetUv(ReadUv(reader, uv, transform));
+        const int uvSet = BaseColorTexCoord(model, primitive.material);
+        const int uv = UsableAttribute(primitive, reader, "TEXCOORD_" + std::to_string(uvSet), 2, vertexCount);
+        if (uv >= 0) built->SetUv(ReadUv(reader, uv));
         int colors = UsableAttribute(primitive, reader, "COLOR_0", 4, vertexCount);
         if (colors < 0) colors = UsableAttribute(primitive, reader, "COLOR_0", 3, vertexCount);
         if (colors >= 0) built->SetColors(ReadColors(reader, colors));

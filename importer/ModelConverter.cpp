@@ -12,6 +12,7 @@
 #include "importer/ImportError.h"
 #include "importer/MaterialConversion.h"
 #include "importer/MeshConversion.h"
+#include "importer/MissingTangents.h"
 
 namespace siteview {
 namespace {
@@ -139,6 +140,7 @@ ModelData ConvertModel(const GltfAsset& model, const ReadOptions& options, uint6
 
     for (size_t i = 0; i < model.materials.size(); ++i)
         data.materials.push_back(ConvertMaterial(model, static_cast<int>(i)));
+    AddMissingTangents(data);
     data.textures.resize(model.images.size());
 
     size_t skippedChannels = 0;

@@ -62,7 +62,7 @@ struct MaterialTexture {
 struct ModelMaterial {
     std::string name;
     Color baseColor = Color::White();
-    int baseColorImage = -1;  // index into ModelData::textures
+    MaterialTexture baseColorTexture;
     float metallic = 1;
     float roughness = 1;
     MaterialTexture metallicRoughnessTexture;  // blue: metallic, green: roughness

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "render/PbrShaderSource.h"
 
 namespace siteview {
 namespace {
@@ -43,7 +44,8 @@ GLuint Compile(GLenum stage, const char* text, std::string& error) {
 
 }  // namespace
 
-std::unique_ptr<GlProgram> GlProgram::Build(std::string_view name, const ShaderSource& source) {
+std::unique_ptr<GlProgram> GlProgram::Build(std::string_view name, const ShaderSource& source,
+                                            int mainTextureUnit) {
     std::string error;
     const GLuint vertex = Compile(GL_VERTEX_SHADER, source.vertex, error);
     const GLuint fragment = vertex == 0 ? 0 : Compile(GL_FRAGMENT_SHADER, source.fragment, error);
@@ -65,24 +67,62 @@ std::unique_ptr<GlProgram> GlProgram::Build(std::string_view name, const ShaderS
         glDeleteProgram(id);
         return nullptr;
     }
-    return std::unique_ptr<GlProgram>(new GlProgram(id));
+    return std::unique_ptr<GlProgram>(new GlProgram(id, mainTextureUnit));
 }
 
-GlProgram::GlProgram(GLuint id) : id_(id) {
-    uniforms_.model = glGetUniformLocation(id, "uModel");
-    uniforms_.viewProjection = glGetUniformLocation(id, "uViewProjection");
-    uniforms_.color = glGetUniformLocation(id, "uColor");
-    uniforms_.mainTexture = glGetUniformLocation(id, "uMainTexture");
-    uniforms_.normalMatrix = glGetUniformLocation(id, "uNormalMatrix");
-    uniforms_.lightDirection = glGetUniformLocation(id, "uLightDirection");
-    uniforms_.lightColor = glGetUniformLocation(id, "uLightColor");
-    uniforms_.ambientColor = glGetUniformLocation(id, "uAmbientColor");
-    uniforms_.cameraPosition = glGetUniformLocation(id, "uCameraPosition");
-    uniforms_.alphaMode = glGetUniformLocation(id, "uAlphaMode");
-    uniforms_.alphaTest = glGetUniformLocation(id, "uAlphaTest");
-    // The main texture is always unit 0.
+GlProgram::GlProgram(GLuint id, int mainTextureUnit) : id_(id) {
+    const auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
+    uniforms_.model = at("uModel");
+    uniforms_.viewProjection = at("uViewProjection");
+    uniforms_.color = at("uColor");
+    uniforms_.mainTexture = at("uMainTexture");
+    uniforms_.normalMatrix = at("uNormalMatrix");
+    uniforms_.lightDirection = at("uLightDirection");
+    uniforms_.lightColor = at("uLightColor");
+    uniforms_.ambientColor = at("uAmbientColor");
+    uniforms_.cameraPosition = at("uCameraPosition");
+    uniforms_.alphaMode = at("uAlphaMode");
+    uniforms_.alphaTest = at("uAlphaTest");
+    uniforms_.mainUv = at("uMainUv");
+    uniforms_.metallic = at("uMetallic");
+    uniforms_.roughness = at("uRoughness");
+    uniforms_.normalScale = at("uNormalScale");
+    uniforms_.occlusionStrength = at("uOcclusionStrength");
+    uniforms_.emission = at("uEmission");
+    uniforms_.metallicRoughnessUv = at("uMetallicRoughnessUv");
+    uniforms_.normalUv = at("uNormalUv");
+    uniforms_.occlusionUv = at("uOcclusionUv");
+    uniforms_.emissionUv = at("uEmissionUv");
+    uniforms_.environmentLevels = at("uEnvironmentLevels");
+    uniforms_.sunDirection = at("uSunDirection");
+    uniforms_.sunRadiance = at("uSunRadiance");
+    uniforms_.sunColor = at("uSunColor");
+    uniforms_.skyIrradiance = at("uSkyIrradiance");
+    uniforms_.groundIrradiance = at("uGroundIrradiance");
+    uniforms_.skyColor = at("uSkyColor");
+    uniforms_.horizonColor = at("uHorizonColor");
+    uniforms_.groundColor = at("uGroundColor");
+    uniforms_.skyIntensity = at("uSkyIntensity");
+    uniforms_.exposure = at("uExposure");
+    uniforms_.inverseViewProjection = at("uInverseViewProjection");
+    uniforms_.shadowMatrix = at("uShadowMatrix");
+    uniforms_.shadowNormalOffset = at("uShadowNormalOffset");
+    uniforms_.shadowMapSize = at("uShadowMapSize");
+
     glUseProgram(id);
-    if (uniforms_.mainTexture >= 0) glUniform1i(uniforms_.mainTexture, 0);
+    const auto bind = [&at](const char* name, int unit) {
+        if (const GLint location = at(name); location >= 0) glUniform1i(location, unit);
+    };
+    bind("uMainTexture", mainTextureUnit);
+    bind("uMetallicRoughnessMap", PBR_UNIT_METALLIC_ROUGHNESS);
+    bind("uNormalMap", PBR_UNIT_NORMAL);
+    bind("uOcclusionMap", PBR_UNIT_OCCLUSION);
+    bind("uEmissionMap", PBR_UNIT_EMISSION);
+    bind("uEnvironment", PBR_UNIT_ENVIRONMENT);
+    bind("uShadowMap", PBR_UNIT_SHADOW);
+    // An identity placement until a draw sets one.
+    const float identity[6] = {1, 0, 0, 1, 0, 0};
+    if (uniforms_.mainUv >= 0) glUniformMatrix3x2fv(uniforms_.mainUv, 1, GL_FALSE, identity);
 }
 
 GlProgram::~GlProgram() { glDeleteProgram(id_); }

@@ -1,5 +1,7 @@
 // GlProgram: one linked GLSL program and the locations of the uniforms the
-// renderer sets. Internal to render/ (it includes the GLES header); it must be
+// renderer sets (-1 for those the program lacks). Samplers are tied to their
+// units once, at link time: uMainTexture to the unit Build is given, the
+// physically based program's others to the units of PbrTextureUnit. Internal to render/ (it includes the GLES header); it must be
 // made and destroyed with its context current.
 #pragma once
 
@@ -24,13 +26,41 @@ struct ProgramUniforms {
     GLint cameraPosition = -1;
     GLint alphaMode = -1;
     GLint alphaTest = -1;
+    GLint mainUv = -1;
+    // The physically based program's material.
+    GLint metallic = -1;
+    GLint roughness = -1;
+    GLint normalScale = -1;
+    GLint occlusionStrength = -1;
+    GLint emission = -1;
+    GLint metallicRoughnessUv = -1;
+    GLint normalUv = -1;
+    GLint occlusionUv = -1;
+    GLint emissionUv = -1;
+    // Its light, and the sky's.
+    GLint environmentLevels = -1;
+    GLint sunDirection = -1;
+    GLint sunRadiance = -1;
+    GLint sunColor = -1;
+    GLint skyIrradiance = -1;
+    GLint groundIrradiance = -1;
+    GLint skyColor = -1;
+    GLint horizonColor = -1;
+    GLint groundColor = -1;
+    GLint skyIntensity = -1;
+    GLint exposure = -1;
+    GLint inverseViewProjection = -1;
+    GLint shadowMatrix = -1;
+    GLint shadowNormalOffset = -1;
+    GLint shadowMapSize = -1;
 };
 
 class GlProgram {
 public:
     // Compiles and links; null, with one error line naming the program and
     // the driver's message, when that fails.
-    static std::unique_ptr<GlProgram> Build(std::string_view name, const ShaderSource& source);
+    static std::unique_ptr<GlProgram> Build(std::string_view name, const ShaderSource& source,
+                                            int mainTextureUnit = 0);
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
@@ -39,7 +69,7 @@ public:
     const ProgramUniforms& Uniforms() const { return uniforms_; }
 
 private:
-    explicit GlProgram(GLuint id);
+    GlProgram(GLuint id, int mainTextureUnit);
 
     GLuint id_;
     ProgramUniforms uniforms_;

@@ -10,12 +10,13 @@
 namespace siteview {
 namespace {
 
-// The vertex layout every program reads: locations 0 to 3.
+// The vertex layout every program reads: locations 0 to 4.
 struct GpuVertex {
     float position[3];
     float normal[3];
     float uv[2];
     float color[4];
+    float tangent[4];
 };
 
 std::vector<GpuVertex> Interleave(const Mesh& mesh) {
@@ -25,15 +26,18 @@ std::vector<GpuVertex> Interleave(const Mesh& mesh) {
     const bool hasNormals = mesh.Normals().size() == count;
     const bool hasUv = mesh.Uv().size() == count;
     const bool hasColors = mesh.Colors().size() == count;
+    const bool hasTangents = mesh.Tangents().size() == count;
     std::vector<GpuVertex> vertices(count);
     for (size_t i = 0; i < count; ++i) {
         const Vec3 normal = hasNormals ? mesh.Normals()[i] : Vec3::Up();
         const Vec2 uv = hasUv ? mesh.Uv()[i] : Vec2();
         const Color color = hasColors ? mesh.Colors()[i] : Color::White();
+        const Vec4 tangent = hasTangents ? mesh.Tangents()[i] : Vec4(1, 0, 0, 1);
         vertices[i] = {{positions[i].x, positions[i].y, positions[i].z},
                        {normal.x, normal.y, normal.z},
                        {uv.x, uv.y},
-                       {color.r, color.g, color.b, color.a}};
+                       {color.r, color.g, color.b, color.a},
+                       {tangent.x, tangent.y, tangent.z, tangent.w}};
     }
     return vertices;
 }
@@ -80,6 +84,7 @@ const GpuMesh& GpuMeshCache::Get(const std::shared_ptr<const Mesh>& mesh) {
         SetAttribute(1, 3, offsetof(GpuVertex, normal));
         SetAttribute(2, 2, offsetof(GpuVertex, uv));
         SetAttribute(3, 4, offsetof(GpuVertex, color));
+        SetAttribute(4, 4, offsetof(GpuVertex, tangent));
         glBindVertexArray(0);
     }
     // An expired owner means a new mesh now lives at the old one's address.

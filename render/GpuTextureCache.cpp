@@ -17,9 +17,10 @@ void SetSampling(GLuint id) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-void SetImage(int width, int height, const uint8_t* rgba) {
+void SetImage(int width, int height, const uint8_t* rgba, TextureEncoding encoding = TextureEncoding::Linear) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    const GLint format = encoding == TextureEncoding::Srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+    glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glGenerateMipmap(GL_TEXTURE_2D);
 }
 
@@ -56,37 +57,37 @@ GpuTextureCache::~GpuTextureCache() {
     glDeleteTextures(1, &white_);
 }
 
-GLuint GpuTextureCache::Get(const std::shared_ptr<const Texture>& texture) {
+GLuint GpuTextureCache::Get(const std::shared_ptr<const Texture>& texture, TextureEncoding encoding) {
     if (texture == nullptr) return white_;
-    Entry& entry = entries_[texture.get()];
+    Entry& entry = entries_[Key{texture.get(), encoding}];
     if (entry.id == 0) {
         glGenTextures(1, &entry.id);
         SetSampling(entry.id);
     }
     // An expired owner means a new texture now lives at the old one's address.
     if (entry.owner.expired() || entry.version != texture->Version()) {
-        Upload(*texture, entry.id);
+        Upload(*texture, encoding, entry.id);
         entry.owner = texture;
         entry.version = texture->Version();
     }
     return entry.id;
 }
 
-void GpuTextureCache::Upload(const Texture& texture, GLuint id) {
+void GpuTextureCache::Upload(const Texture& texture, TextureEncoding encoding, GLuint id) {
     glBindTexture(GL_TEXTURE_2D, id);
     const int width = texture.Width();
     const int height = texture.Height();
     const size_t expected = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     if (texture.Pixels().size() != expected) {
         const std::vector<uint8_t> blank(expected, 0);
-        SetImage(width, height, blank.data());
+        SetImage(width, height, blank.data(), encoding);
     } else if (width > maxSize_ || height > maxSize_) {
         const int fittedWidth = std::min(width, static_cast<int>(maxSize_));
         const int fittedHeight = std::min(height, static_cast<int>(maxSize_));
         const std::vector<uint8_t> scaled = ScaleDown(texture, fittedWidth, fittedHeight);
-        SetImage(fittedWidth, fittedHeight, scaled.data());
+        SetImage(fittedWidth, fittedHeight, scaled.data(), encoding);
     } else {
-        SetImage(width, height, texture.Pixels().data());
+        SetImage(width, height, texture.Pixels().data(), encoding);
     }
     ++uploads_;
 }

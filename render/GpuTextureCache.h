@@ -18,6 +18,10 @@ namespace siteview {
 
 class Texture;
 
+// How a texture's bytes are read: as they are, or sRGB-decoded to linear
+// (colour pictures in the lit shading); each has its own GPU copy.
+enum class TextureEncoding { Linear, Srgb };
+
 class GpuTextureCache {
 public:
     GpuTextureCache();
@@ -27,7 +31,7 @@ public:
 
     // The texture's GL name, uploaded first when new or stale; the white
     // texture for null.
-    GLuint Get(const std::shared_ptr<const Texture>& texture);
+    GLuint Get(const std::shared_ptr<const Texture>& texture, TextureEncoding encoding = TextureEncoding::Linear);
     // Frees the copies of textures that no longer exist.
     void Collect();
 
@@ -42,9 +46,20 @@ private:
         std::weak_ptr<const Texture> owner;
     };
 
-    void Upload(const Texture& texture, GLuint id);
+    struct Key {
+        const Texture* texture;
+        TextureEncoding encoding;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const {
+            return std::hash<const Texture*>()(key.texture) ^ static_cast<size_t>(key.encoding);
+        }
+    };
 
-    std::unordered_map<const Texture*, Entry> entries_;
+    void Upload(const Texture& texture, TextureEncoding encoding, GLuint id);
+
+    std::unordered_map<Key, Entry, KeyHash> entries_;
     GLuint white_ = 0;
     GLint maxSize_ = 0;
     int uploads_ = 0;

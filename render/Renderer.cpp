@@ -1,5 +1,6 @@
 // Renderer: drawing a frame's lists with the lit, vertex-colour and textured
-// programs, in the order the draw list prescribes.
+// programs, in the order the draw list prescribes; physically based light
+// comes from PhysicalShading.
 #include "render/Renderer.h"
 
 #include <GLES3/gl3.h>
@@ -18,6 +19,7 @@
 #include "render/GlStateTracker.h"
 #include "render/GpuMeshCache.h"
 #include "render/GpuTextureCache.h"
+#include "render/PhysicalShading.h"
 #include "render/ShaderSources.h"
 
 namespace siteview {
@@ -67,8 +69,23 @@ void NormalMatrix(const Mat4& model, float (&out)[9]) {
 }
 
 Vec3 LightTravel(const FrameDrawList& list) {
-    const Vec3 direction = list.lightDirection.Normalized();
+    const Vec3 direction = list.lighting.sunDirection.Normalized();
     return direction == Vec3::Zero() ? Vec3(0, -1, 0) : direction;
+}
+
+// The basic shading's flat ambient: the mean of the sky's and the ground's light.
+Color BasicAmbient(const Lighting& lighting) {
+    const float scale = lighting.skyIntensity * 0.5f;
+    return {(lighting.skyColor.r + lighting.groundColor.r) * scale,
+            (lighting.skyColor.g + lighting.groundColor.g) * scale,
+            (lighting.skyColor.b + lighting.groundColor.b) * scale, 1};
+}
+
+void SetUvTransform(GLint location, const UvTransform& transform) {
+    if (location < 0) return;
+    float matrix[6];
+    transform.Matrix(matrix);
+    glUniformMatrix3x2fv(location, 1, GL_FALSE, matrix);
 }
 
 int AlphaModeUniform(AlphaOutput output) {
@@ -111,6 +128,7 @@ struct Renderer::Resources {
     std::shared_ptr<Mesh> quad = UnitQuad();
     Pass pass;
     GLuint currentProgram = 0;
+    std::unique_ptr<PhysicalShading> physical;  // null for the basic shading
 
     ~Resources() {
         glDeleteVertexArrays(1, &lineArray);
@@ -146,8 +164,8 @@ struct Renderer::Resources {
             if (kind == ProgramKind::Lit) {
                 const Vec3 light = LightTravel(*pass.list);
                 glUniform3f(uniforms.lightDirection, light.x, light.y, light.z);
-                SetRgb(uniforms.lightColor, pass.list->lightColor);
-                SetRgb(uniforms.ambientColor, pass.list->ambientColor);
+                SetRgb(uniforms.lightColor, pass.list->lighting.sunColor);
+                SetRgb(uniforms.ambientColor, BasicAmbient(pass.list->lighting));
                 const Vec3& eye = pass.list->cameraPosition;
                 glUniform3f(uniforms.cameraPosition, eye.x, eye.y, eye.z);
             }
@@ -161,8 +179,12 @@ struct Renderer::Resources {
     }
 };
 
-std::unique_ptr<Renderer> Renderer::Create() {
+std::unique_ptr<Renderer> Renderer::Create(Shading shading) {
     auto resources = std::make_unique<Resources>();
+    if (shading == Shading::PhysicallyBased) {
+        resources->physical = PhysicalShading::Create();
+        if (!resources->physical) return nullptr;
+    }
     resources->lit.program = GlProgram::Build("lit", LitShaderSource());
     resources->vertexColor.program = GlProgram::Build("vertex colour", VertexColorShaderSource());
     resources->textured.program = GlProgram::Build("textured", TexturedShaderSource());
@@ -206,7 +228,7 @@ void Renderer::DrawFrame(std::span<const FrameDrawList> lists, int width, int he
             glClear(GL_DEPTH_BUFFER_BIT);
         }
         r.state.Reset();
-        DrawList(lists[i]);
+        DrawList(lists[i], i == 0);
     }
     glBindVertexArray(0);
 
@@ -218,7 +240,13 @@ void Renderer::DrawFrame(std::span<const FrameDrawList> lists, int width, int he
     stats_.cachedTextures = r.textures.Size();
 }
 
-void Renderer::DrawList(const FrameDrawList& list) {
+void Renderer::DrawList(const FrameDrawList& list, bool first) {
+    Resources& r = *resources_;
+    if (r.physical) {
+        if (first && list.skyBackground) r.physical->DrawSky(list, r.currentProgram);
+        stats_.shadowDrawCalls += r.physical->BeginList(list, r.meshes, r.textures, r.currentProgram);
+        r.state.Reset();
+    }
     resources_->BeginPass(list.projection * list.view, list);
     DrawMeshes(list);
     DrawLines(list);
@@ -239,11 +267,15 @@ void Renderer::DrawMeshes(const FrameDrawList& list) {
         if (gpu.indexCount == 0) continue;
         const Material* material = draw.material.get();
         const DrawState state = MeshDrawState(material);
-        const ProgramUniforms& uniforms = r.Use(state.program);
+        const ProgramUniforms* physical = state.program == ProgramKind::Lit && r.physical
+                                              ? r.physical->Use(draw, r.textures, r.currentProgram)
+                                              : nullptr;
+        const ProgramUniforms& uniforms = physical ? *physical : r.Use(state.program);
         glUniformMatrix4fv(uniforms.model, 1, GL_FALSE, draw.model.m);
         SetColor(uniforms.color, material != nullptr ? material->color : Color::White());
-        if (state.program != ProgramKind::VertexColor) {
+        if (state.program != ProgramKind::VertexColor && !physical) {
             r.BindTexture(material != nullptr ? material->mainTexture : nullptr);
+            SetUvTransform(uniforms.mainUv, material != nullptr ? material->mainTextureTransform : UvTransform{});
         }
         if (state.program == ProgramKind::Lit) {
             float normalMatrix[9];
@@ -308,6 +340,7 @@ void Renderer::DrawOverlay(const FrameDrawList& list) {
         glUniformMatrix4fv(uniforms.model, 1, GL_FALSE, identity.m);
         SetColor(uniforms.color, draw.color);
         r.BindTexture(draw.texture);
+        SetUvTransform(uniforms.mainUv, UvTransform{});
         r.state.Apply(state, false);
         glBindVertexArray(gpu.vertexArray);
         glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -330,6 +363,7 @@ void Renderer::DrawGui(const FrameDrawList& list) {
         glUniformMatrix4fv(uniforms.model, 1, GL_FALSE, model.m);
         SetColor(uniforms.color, draw.color);
         r.BindTexture(draw.texture);
+        SetUvTransform(uniforms.mainUv, UvTransform{});
         r.state.Apply(state, false);
         glBindVertexArray(quad.vertexArray);
         glDrawElements(GL_TRIANGLES, quad.indexCount, GL_UNSIGNED_INT, nullptr);

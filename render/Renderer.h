@@ -1,10 +1,21 @@
 // Renderer: the GLES 3.0 backend that draws FrameDrawLists.
 //
 // It is a pure consumer of the engine's per-camera draw lists: for each list
-// it draws opaque meshes by render queue, transparent ones back to front (see
-// DrawOrder), the line batches, the overlay elements in order, then the GUI
-// textures, with state resolved as DrawState describes; triangles get a
-// slope-scaled depth offset, so that lines drawn on a surface show on it.
+// it draws the background, opaque meshes by render queue, transparent ones
+// back to front (see DrawOrder), the line batches, the overlay elements in
+// order, then the GUI textures, with state resolved as DrawState describes;
+// triangles get a slope-scaled depth offset, so that lines drawn on a surface
+// show on it.
+//
+// Lit meshes are shaded physically (PhysicalShading, PbrShaderSource) under the list's
+// lighting: the sun, the sky's hemisphere light and reflections of the sky,
+// exposed, tone-mapped and sRGB-encoded; a list with a sky background first
+// draws the sky. Before a list's meshes, the sun's shadow map is rendered
+// from the lit meshes that cast shadows (ShadowFit), fitted to what the
+// camera sees; lines, overlay and GUI neither cast nor receive. Unlit draws
+// keep their colours as they are. Shading::Basic instead draws lit meshes
+// with a plain Lambert term and flat ambient, without sky or shadows, for
+// devices too weak for the rest.
 // Meshes and textures are uploaded once and reused until their Version
 // changes; the renderer holds them weakly and frees a copy once its object is
 // gone.
@@ -23,8 +34,12 @@
 
 namespace siteview {
 
+enum class Shading { PhysicallyBased, Basic };
+
 struct RenderStats {
+    // Draws of the lists' items; the sky and the shadow passes are counted apart.
     int drawCalls = 0;
+    int shadowDrawCalls = 0;
     int meshUploads = 0;
     int textureUploads = 0;
     size_t cachedMeshes = 0;
@@ -35,7 +50,7 @@ class Renderer {
 public:
     // Needs a current GLES 3 context; null, with one error line, when the
     // programs cannot be built.
-    static std::unique_ptr<Renderer> Create();
+    static std::unique_ptr<Renderer> Create(Shading shading = Shading::PhysicallyBased);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -53,7 +68,7 @@ private:
     struct Resources;
 
     explicit Renderer(std::unique_ptr<Resources> resources);
-    void DrawList(const FrameDrawList& list);
+    void DrawList(const FrameDrawList& list, bool first);
     void DrawMeshes(const FrameDrawList& list);
     void DrawLines(const FrameDrawList& list);
     void DrawOverlay(const FrameDrawList& list);

@@ -11,6 +11,7 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
+uniform mat3x2 uMainUv;
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUv;
@@ -18,7 +19,7 @@ void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorldPosition = world.xyz;
     vNormal = uNormalMatrix * aNormal;
-    vUv = aUv;
+    vUv = uMainUv * vec3(aUv, 1.0);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -92,10 +93,11 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
+uniform mat3x2 uMainUv;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-    vUv = aUv;
+    vUv = uMainUv * vec3(aUv, 1.0);
     vColor = aColor;
     gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
 }
@@ -113,8 +115,94 @@ void main() {
 }
 )";
 
+// A triangle over the whole view; each pixel looks along its ray through the
+// inverse view-projection (near to far point, so orthographic views work),
+// whose homogeneous ends vary linearly over the screen.
+constexpr const char* SKY_VERTEX = R"(#version 300 es
+uniform mat4 uInverseViewProjection;
+out vec4 vNear;
+out vec4 vFar;
+void main() {
+    vec2 device = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNear = uInverseViewProjection * vec4(device, -1.0, 1.0);
+    vFar = uInverseViewProjection * vec4(device, 1.0, 1.0);
+    gl_Position = vec4(device, 1.0, 1.0);
+}
+)";
+
+// The sky of SkyModel (same gradient, glow and ground), with the sun's disc,
+// exposed, tone-mapped and sRGB-encoded like the lit surfaces.
+constexpr const char* SKY_FRAGMENT = R"(#version 300 es
+precision highp float;
+in vec4 vNear;
+in vec4 vFar;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyColor;
+uniform vec3 uHorizonColor;
+uniform vec3 uGroundColor;
+uniform float uSkyIntensity;
+uniform float uExposure;
+out vec4 fragColor;
+const float GROUND_BLEND = 0.06;
+const float SUN_GLOW = 0.35;
+const float SUN_GLOW_SHARPNESS = 12.0;
+const float SUN_DISC_COSINE = 0.99965;
+const float SUN_DISC_BRIGHTNESS = 12.0;
+vec3 EncodeSrgb(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
+}
+vec3 ToneMap(vec3 x) {
+    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+void main() {
+    vec3 view = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
+    float up = clamp(view.y, -1.0, 1.0);
+    vec3 color = mix(uHorizonColor, uSkyColor, 1.0 - pow(1.0 - max(up, 0.0), 3.0));
+    float sunward = max(dot(view, -uSunDirection), 0.0);
+    color += uSunColor * (SUN_GLOW * pow(sunward, SUN_GLOW_SHARPNESS));
+    color += uSunColor * (SUN_DISC_BRIGHTNESS * smoothstep(SUN_DISC_COSINE, 1.0, sunward));
+    color = mix(color, uGroundColor, smoothstep(0.0, GROUND_BLEND, -up));
+    fragColor = vec4(EncodeSrgb(ToneMap(color * uSkyIntensity * uExposure)), 1.0);
+}
+)";
+
+// Depth from the sun; cut-out casters read their main texture's alpha.
+constexpr const char* SHADOW_VERTEX = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3x2 uMainUv;
+out vec2 vUv;
+void main() {
+    vUv = uMainUv * vec3(aUv, 1.0);
+    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+// Solid casters write depth only, which a rasterizer does fastest with a
+// fragment stage that does nothing.
+constexpr const char* SHADOW_SOLID_FRAGMENT = R"(#version 300 es
+void main() {}
+)";
+
+constexpr const char* SHADOW_FRAGMENT = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uMainTexture;
+uniform vec4 uColor;
+void main() {
+    if (texture(uMainTexture, vUv).a * uColor.a < 0.5) discard;
+}
+)";
+
 }  // namespace
 
+ShaderSource SkyShaderSource() { return {SKY_VERTEX, SKY_FRAGMENT}; }
+ShaderSource SolidShadowShaderSource() { return {SHADOW_VERTEX, SHADOW_SOLID_FRAGMENT}; }
+ShaderSource CutOutShadowShaderSource() { return {SHADOW_VERTEX, SHADOW_FRAGMENT}; }
 ShaderSource LitShaderSource() { return {LIT_VERTEX, LIT_FRAGMENT}; }
 ShaderSource VertexColorShaderSource() { return {VERTEX_COLOR_VERTEX, VERTEX_COLOR_FRAGMENT}; }
 ShaderSource TexturedShaderSource() { return {TEXTURED_VERTEX, TEXTURED_FRAGMENT}; }

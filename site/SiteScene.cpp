@@ -37,6 +37,7 @@ constexpr float COMPASS_INSET = COMPASS_MARGIN + COMPASS_SIZE / 2.0f;
 }  // namespace
 
 SiteScene::SiteScene(Scene& scene, const SiteSettings& settings) {
+    scene.lighting = settings.lighting;
     AddCamera(scene);
     AddOverlayRoot(scene);
     AddAnchors(scene, settings);

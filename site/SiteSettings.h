@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/graphics/Lighting.h"
+
 namespace siteview {
 
 struct SiteSettings {
@@ -14,6 +16,9 @@ struct SiteSettings {
     // paths may be resolved in; empty: the folder "StreamingAssets" beside
     // the executable.
     std::string streamingAssetsFolder;
+    // The sun, the sky, the exposure and the sun's shadows (on or off, and
+    // the map's size); the defaults light the site as a sunny early afternoon.
+    Lighting lighting;
 };
 
 }  // namespace siteview

@@ -74,6 +74,8 @@ FrameDrawList Camera::DescribeView() const {
     list.cameraPosition = GetTransform().Position();
     list.viewportWidth = PixelWidth();
     list.viewportHeight = PixelHeight();
+    list.skyBackground = !clearColor.has_value();
+    if (clearColor) list.clearColor = *clearColor;
     return list;
 }
 

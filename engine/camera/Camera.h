@@ -8,6 +8,8 @@
 // front, negative behind.
 #pragma once
 
+#include <optional>
+
 #include "engine/draw/FrameDrawList.h"
 #include "engine/math/Mat4.h"
 #include "engine/math/Ray.h"
@@ -25,6 +27,8 @@ public:
     float orthographicSize = 5;  // half the view's height in world units
     float depth = 0;             // cameras render in increasing depth
     bool isMain = false;         // Scene::MainCamera picks the first such camera
+    // A flat background in place of the sky; none: the sky.
+    std::optional<Color> clearColor;
 
     // Width over height of the scene's view.
     float Aspect() const;

@@ -2,9 +2,11 @@
 //
 // The scene fills one list per camera per frame; a rendering backend consumes
 // it and tests read it without any graphics context. The backend draws, in
-// this order: opaque meshes by render queue, transparent meshes (queue above
-// TRANSPARENT_QUEUE_START) back to front by queue, the line batches, the
-// overlay elements in hierarchy order, then the GUI textures. Meshes,
+// this order: the background, opaque meshes by render queue, transparent
+// meshes (queue above TRANSPARENT_QUEUE_START) back to front by queue, the
+// line batches, the overlay elements in hierarchy order, then the GUI
+// textures. Lit meshes are shaded by the list's lighting and shadowed by the
+// lit meshes that cast shadows (see the backend's Renderer). Meshes,
 // materials and textures are shared with the scene, which keeps them alive
 // and unchanged until the list has been drawn; their version numbers tell the
 // backend when its uploaded copies are stale.
@@ -14,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/graphics/Lighting.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mat4.h"
 #include "engine/math/Vec3.h"
@@ -76,11 +79,12 @@ struct FrameDrawList {
     int viewportWidth = 0;
     int viewportHeight = 0;
     bool fromMainCamera = false;
+    // The background: the lighting's sky when skyBackground is set (a
+    // camera's list, unless the camera has a clear colour of its own),
+    // otherwise clearColor, which is also what a frame without lists shows.
     Color clearColor{0.19f, 0.30f, 0.47f, 1};
-    // The scene's directional light, as the direction its light travels.
-    Vec3 lightDirection{0.3f, -1, 0.5f};
-    Color lightColor = Color::White();
-    Color ambientColor{0.35f, 0.35f, 0.38f, 1};
+    bool skyBackground = false;
+    Lighting lighting;
 
     std::vector<MeshDraw> meshes;
     std::vector<LineBatch> lines;

@@ -1,6 +1,17 @@
 // Material: how a mesh is drawn — a built-in shader, a main colour and
-// texture, integer render-state properties, feature keywords and a render
-// queue. Plain data read by the rendering backend; it holds no GPU state.
+// texture, the surface's metallic-roughness description, integer render-state
+// properties, feature keywords and a render queue. Plain data read by the
+// rendering backend; it holds no GPU state.
+//
+// The lit shaders shade physically: the main colour (linear, like a glTF
+// base colour factor) times the main texture (sRGB-encoded) is the base
+// colour; metallic and roughness are factors of the metallic-roughness map's
+// blue and green channels; the normal map (tangent space, scaled in x and y
+// by normalScale) needs the mesh's tangents; the occlusion map's red channel
+// darkens the sky's light by occlusionStrength; emission (linear, may exceed
+// 1) times the emission map (sRGB) is added unlit. Every texture is read
+// through its own UvTransform; the unlit shaders read the main texture
+// through mainTextureTransform too, and ignore the rest.
 //
 // Blend factors use the engine numbering: 0 zero, 1 one, 5 source alpha,
 // 10 one minus source alpha (the backend treats other values as "one" for the
@@ -18,12 +29,19 @@
 #include <memory>
 #include <string>
 
+#include "engine/graphics/UvTransform.h"
 #include "engine/math/Color.h"
 
 namespace siteview {
 
 class Shader;
 class Texture;
+
+// A texture a material samples (null: none) and where it reads it.
+struct MaterialMap {
+    std::shared_ptr<Texture> texture;
+    UvTransform transform;
+};
 
 enum class MaterialInt { SourceBlend, DestinationBlend, DepthWrite, Cull };
 enum class MaterialKeyword { AlphaTest, AlphaBlend, PremultipliedAlpha };
@@ -45,6 +63,17 @@ public:
 
     Color color = Color::White();          // main colour
     std::shared_ptr<Texture> mainTexture;  // may be null (white)
+    UvTransform mainTextureTransform;
+
+    float metallic = 0;
+    float roughness = 0.65f;
+    MaterialMap metallicRoughnessMap;  // blue: metallic, green: roughness
+    MaterialMap normalMap;
+    float normalScale = 1;
+    MaterialMap occlusionMap;  // red: occlusion
+    float occlusionStrength = 1;
+    Color emission = Color::Black();
+    MaterialMap emissionMap;
 
     int GetInt(MaterialInt property) const;
     void SetInt(MaterialInt property, int value);

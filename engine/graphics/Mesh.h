@@ -48,6 +48,14 @@ public:
     // the triangles using it, weighted by their area. Vertices touched only
     // by degenerate triangles (or none) get (0,1,0).
     void RecalculateNormals();
+    // Tangents for normal mapping, MikkTSpace-style: per triangle, the
+    // direction in which u grows, summed per vertex weighted by the
+    // triangle's angle at it, made perpendicular to the vertex normal; w says
+    // whether v grows along Cross(normal, tangent) (+1) or against it (-1).
+    // Needs one normal and one uv per vertex; without them the mesh gets no
+    // tangents. A vertex whose triangles give no direction (degenerate uv)
+    // gets any tangent perpendicular to its normal.
+    void RecalculateTangents();
     // The box enclosing the vertices (empty at the origin when there are
     // none). Non-finite positions are left out. GetBounds recalculates it
     // when the vertices changed since, so meshes rebuilt every frame pay for

@@ -196,6 +196,7 @@ void Scene::Render() {
     for (const Camera* camera : order) {
         FrameDrawList list = camera->DescribeView();
         list.fromMainCamera = camera == mainCamera;
+        list.lighting = lighting;
         RecordMeshes(components_.OfType<MeshRenderer>(), list);
         LineRecorder lines(list);
         ForEachActive([&](Component& c) { c.OnAfterRender(*camera, lines); });

@@ -74,6 +74,8 @@ public:
 
     // One draw list per camera that rendered in the last frame, in render order.
     const std::vector<FrameDrawList>& LastFrame() const { return lastFrame_; }
+    // The sun and sky every camera's list is lit by, from the next frame on.
+    Lighting lighting;
 
     void SetScreenSize(int width, int height);
     int ScreenWidth() const { return screenWidth_; }

@@ -245,7 +245,9 @@ TEST_F(ImporterTest, MapsAlphaModesOntoRenderStates) {
     EXPECT_EQ(material(3)->RenderQueue(), 2000);
 }
 
-TEST_F(ImporterTest, BakesTheTextureTransformIntoTextureCoordinates) {
+// The uv set the transform names is kept as the file has it (v flipped up);
+// the material places the texture on it.
+TEST_F(ImporterTest, KeepsTheTextureTransformOnTheMaterial) {
     GltfFixture fixture;
     fixture.Data(std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0}, 5126, 3, "VEC3");
     fixture.Data(std::vector<float>{0, 0, 1, 0, 0, 1}, 5126, 2, "VEC2");  // TEXCOORD_1
@@ -262,11 +264,18 @@ TEST_F(ImporterTest, BakesTheTextureTransformIntoTextureCoordinates) {
             "\"nodes\":[{\"mesh\":0}]",
             testing::DataUri("application/octet-stream", fixture.bin)));
     ASSERT_EQ(Import("transform.gltf"), "");
-    const Mesh& mesh = *Child(Child(&holder, "Scene"), "Node 0")->GetComponent<MeshHolder>()->mesh;
-    // (1, 0) scaled to (2, 0), moved to (2.5, 0), flipped to (2.5, 1).
+    const SceneObject* node = Child(Child(&holder, "Scene"), "Node 0");
+    const Mesh& mesh = *node->GetComponent<MeshHolder>()->mesh;
     ASSERT_EQ(mesh.Uv().size(), 3u);
-    EXPECT_EQ(mesh.Uv()[1], Vec2(2.5f, 1));
-    EXPECT_EQ(mesh.Uv()[2], Vec2(0.5f, -1));
+    EXPECT_EQ(mesh.Uv()[1], Vec2(1, 1));
+    const UvTransform& placement = node->GetComponent<MeshRenderer>()->sharedMaterials.at(0)->mainTextureTransform;
+    // glTF (1, 0) scaled to (2, 0), moved to (2.5, 0), flipped to (2.5, 1).
+    const Vec2 placed = placement.Apply(mesh.Uv()[1]);
+    EXPECT_NEAR(placed.x, 2.5f, 1e-5f);
+    EXPECT_NEAR(placed.y, 1, 1e-5f);
+    const Vec2 origin = placement.Apply(mesh.Uv()[2]);
+    EXPECT_NEAR(origin.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(origin.y, -1, 1e-5f);
 }
 
 TEST_F(ImporterTest, BuildsCollidersByKind) {

@@ -172,7 +172,7 @@ TEST_F(ModelReaderTest, ReadsTheWholeMaterialAndMirrorsTangents) {
     EXPECT_EQ(material.emissiveTexture.image, 1);
     EXPECT_EQ(material.emissive, Vec3(1, 0.5f, 1));
     EXPECT_EQ(material.emissiveStrength, 4.0f);
-    EXPECT_EQ(material.baseColorImage, -1);
+    EXPECT_EQ(material.baseColorTexture.image, -1);
     // Every image a material shows is decoded.
     ASSERT_EQ(data->textures.size(), 2u);
     EXPECT_NE(data->textures[0], nullptr);

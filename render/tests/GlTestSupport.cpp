@@ -86,8 +86,12 @@ void GlTest::SetUp() {
 }
 
 Picture GlTest::Render(std::span<const FrameDrawList> lists, int width, int height) {
+    return Render(*renderer_, lists, width, height);
+}
+
+Picture GlTest::Render(Renderer& renderer, std::span<const FrameDrawList> lists, int width, int height) {
     context_->Resize(width, height);
-    renderer_->DrawFrame(lists, context_->Width(), context_->Height());
+    renderer.DrawFrame(lists, context_->Width(), context_->Height());
     return {context_->Width(), context_->Height(), context_->ReadPixels()};
 }
 

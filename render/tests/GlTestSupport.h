@@ -46,6 +46,8 @@ protected:
 
     // Draws the lists into a width x height picture.
     static Picture Render(std::span<const FrameDrawList> lists, int width, int height);
+    // The same with another renderer made in the suite's context.
+    static Picture Render(Renderer& renderer, std::span<const FrameDrawList> lists, int width, int height);
 
 private:
     static std::unique_ptr<EglHeadlessContext> context_;

@@ -52,6 +52,21 @@ TEST(SiteScene, AssemblesTheNamedPartsWithTheirStartValues) {
     EXPECT_TRUE(f.log.Lines().empty());
 }
 
+TEST(SiteScene, LightsTheViewAsItsSettingsSay) {
+    VirtualClock clock;
+    RecordingHostChannel channel;
+    SiteSettings settings;
+    settings.lighting.sunDirection = {0, -1, 0};
+    settings.lighting.exposure = 0.5f;
+    settings.lighting.shadows = false;
+    SiteView view{clock, channel, settings};
+    view.RunFrame(1.0 / 60);
+    ASSERT_FALSE(view.GetScene().LastFrame().empty());
+    const FrameDrawList& list = view.GetScene().LastFrame().front();
+    EXPECT_EQ(list.lighting, settings.lighting);
+    EXPECT_TRUE(list.skyBackground);
+}
+
 TEST(SiteView, MessagesOnTheEngineThreadBetweenFramesTakeEffectAtOnce) {
     ViewFixture f;
     f.view.Send("Project", "ShowAxis", "true");

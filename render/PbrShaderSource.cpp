@@ -1,0 +1,214 @@
+// PbrShaderSource: the lit program's text and its feature defines.
+#include "render/PbrShaderSource.h"
+
+namespace siteview {
+namespace {
+
+constexpr const char* VERTEX_BODY = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 4) in vec4 aTangent;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec2 vUv;
+#ifdef NORMAL_MAP
+out vec4 vTangent;
+#endif
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorldPosition = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+#ifdef NORMAL_MAP
+    vTangent = vec4(mat3(uModel) * aTangent.xyz, aTangent.w);
+#endif
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Light arrives as radiance scaled so that a white matte surface facing the
+// sun shows uSunRadiance; the specular lobe is scaled to match (times pi).
+// uAlphaMode: 0 opaque (alpha 1), 1 straight alpha, 2 premultiplied (the
+// diffuse part times alpha; highlights and emission stay, as on glass).
+constexpr const char* FRAGMENT_BODY = R"(
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec2 vUv;
+#ifdef NORMAL_MAP
+in vec4 vTangent;
+#endif
+uniform vec4 uColor;
+uniform float uMetallic;
+uniform float uRoughness;
+uniform float uNormalScale;
+uniform float uOcclusionStrength;
+uniform vec3 uEmission;
+uniform mat3x2 uMainUv;
+uniform mat3x2 uMetallicRoughnessUv;
+uniform mat3x2 uNormalUv;
+uniform mat3x2 uOcclusionUv;
+uniform mat3x2 uEmissionUv;
+uniform sampler2D uMainTexture;
+uniform sampler2D uMetallicRoughnessMap;
+uniform sampler2D uNormalMap;
+uniform sampler2D uOcclusionMap;
+uniform sampler2D uEmissionMap;
+uniform samplerCube uEnvironment;
+uniform float uEnvironmentLevels;
+uniform vec3 uSunDirection;
+uniform vec3 uSunRadiance;
+uniform vec3 uSkyIrradiance;
+uniform vec3 uGroundIrradiance;
+uniform float uExposure;
+uniform vec3 uCameraPosition;
+uniform int uAlphaMode;
+uniform bool uAlphaTest;
+#ifdef SHADOWS
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
+uniform float uShadowMapSize;
+#endif
+out vec4 fragColor;
+const float PI = 3.14159265;
+
+vec3 EncodeSrgb(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
+}
+
+// A filmic curve (fitted to the ACES reference): a soft toe and shoulder.
+vec3 ToneMap(vec3 x) {
+    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+
+vec2 Placed(mat3x2 transform) { return transform * vec3(vUv, 1.0); }
+
+#ifdef SHADOWS
+// The lit share of the sun: the four nearest texels' comparisons weighted
+// bilinearly, so the edge is smoothed over a texel; lit outside the map.
+// (Point comparisons mixed here cost a software rasterizer far less than
+// its own filtered comparison.)
+float SunVisibility(vec3 normal) {
+    vec4 p = uShadowMatrix * vec4(vWorldPosition + normal * uShadowNormalOffset, 1.0);
+    vec3 at = p.xyz / p.w;
+    if (any(lessThan(at, vec3(0.0))) || any(greaterThan(at, vec3(1.0)))) return 1.0;
+    vec2 texel = at.xy * uShadowMapSize - 0.5;
+    vec2 corner = floor(texel);
+    vec2 weight = texel - corner;
+    vec3 first = vec3((corner + 0.5) / uShadowMapSize, at.z);
+    float s00 = textureLod(uShadowMap, first, 0.0);
+    float s10 = textureLodOffset(uShadowMap, first, 0.0, ivec2(1, 0));
+    float s01 = textureLodOffset(uShadowMap, first, 0.0, ivec2(0, 1));
+    float s11 = textureLodOffset(uShadowMap, first, 0.0, ivec2(1, 1));
+    return mix(mix(s00, s10, weight.x), mix(s01, s11, weight.x), weight.y);
+}
+#endif
+
+// The split-sum environment response, fitted analytically (no look-up table).
+vec2 EnvironmentResponse(float roughness, float nDotV) {
+    const vec4 c0 = vec4(-1.0, -0.0275, -0.572, 0.022);
+    const vec4 c1 = vec4(1.0, 0.0425, 1.04, -0.04);
+    vec4 r = roughness * c0 + c1;
+    float a004 = min(r.x * r.x, exp2(-9.28 * nDotV)) * r.x + r.y;
+    return vec2(-1.04, 1.04) * a004 + r.zw;
+}
+
+void main() {
+    vec4 base = uColor;
+#ifdef BASE_MAP
+    base *= texture(uMainTexture, Placed(uMainUv));
+#endif
+    if (uAlphaTest && base.a < 0.5) discard;
+    float metallic = uMetallic;
+    float roughness = uRoughness;
+#ifdef METALLIC_ROUGHNESS_MAP
+    vec4 surface = texture(uMetallicRoughnessMap, Placed(uMetallicRoughnessUv));
+    metallic *= surface.b;
+    roughness *= surface.g;
+#endif
+    metallic = clamp(metallic, 0.0, 1.0);
+    roughness = clamp(roughness, 0.045, 1.0);
+
+    float normalLength = length(vNormal);
+    vec3 geometric = normalLength > 0.0 ? vNormal / normalLength : vec3(0.0, 1.0, 0.0);
+    vec3 n = gl_FrontFacing ? geometric : -geometric;
+#ifdef NORMAL_MAP
+    vec3 t = vTangent.xyz - geometric * dot(geometric, vTangent.xyz);
+    float tangentLength = length(t);
+    if (tangentLength > 0.0) {
+        t /= tangentLength;
+        vec3 b = cross(geometric, t) * (vTangent.w < 0.0 ? -1.0 : 1.0);
+        vec3 m = texture(uNormalMap, Placed(uNormalUv)).xyz * 2.0 - 1.0;
+        m.xy *= uNormalScale;
+        vec3 mapped = normalize(t * m.x + b * m.y + n * m.z);
+        n = mapped;
+    }
+#endif
+    vec3 v = normalize(uCameraPosition - vWorldPosition);
+    float nDotV = max(dot(n, v), 1e-4);
+    vec3 diffuseColor = base.rgb * (1.0 - metallic);
+    vec3 f0 = mix(vec3(0.04), base.rgb, metallic);
+
+    vec3 l = -uSunDirection;
+    float nDotL = clamp(dot(n, l), 0.0, 1.0);
+    vec3 h = normalize(l + v);
+    float nDotH = clamp(dot(n, h), 0.0, 1.0);
+    float lDotH = clamp(dot(l, h), 0.0, 1.0);
+    float a = roughness * roughness;
+    float a2 = a * a;
+    float d = nDotH * nDotH * (a2 - 1.0) + 1.0;
+    float distribution = a2 / (PI * d * d);
+    float visibility = 0.5 / max(nDotL * sqrt(nDotV * nDotV * (1.0 - a2) + a2) +
+                                 nDotV * sqrt(nDotL * nDotL * (1.0 - a2) + a2), 1e-5);
+    vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - lDotH, 5.0);
+    float sunShare = nDotL;
+#ifdef SHADOWS
+    if (sunShare > 0.0) sunShare *= SunVisibility(geometric);
+#endif
+    vec3 sun = uSunRadiance * sunShare;
+
+    float occlusion = 1.0;
+#ifdef OCCLUSION_MAP
+    occlusion = 1.0 + uOcclusionStrength * (texture(uOcclusionMap, Placed(uOcclusionUv)).r - 1.0);
+#endif
+    vec3 hemisphere = mix(uGroundIrradiance, uSkyIrradiance, n.y * 0.5 + 0.5);
+    vec3 reflected = textureLod(uEnvironment, reflect(-v, n), roughness * (uEnvironmentLevels - 1.0)).rgb;
+    vec2 response = EnvironmentResponse(roughness, nDotV);
+
+    vec3 diffuse = diffuseColor * (sun + hemisphere * occlusion);
+    vec3 specular = fresnel * (distribution * visibility * PI) * sun +
+                    reflected * (f0 * response.x + response.y) * occlusion;
+    vec3 emission = uEmission;
+#ifdef EMISSION_MAP
+    emission *= texture(uEmissionMap, Placed(uEmissionUv)).rgb;
+#endif
+    float alpha = uAlphaMode == 0 ? 1.0 : base.a;
+    if (uAlphaMode == 2) diffuse *= base.a;
+    fragColor = vec4(EncodeSrgb(ToneMap((diffuse + specular + emission) * uExposure)), alpha);
+}
+)";
+
+std::string Defines(uint32_t features) {
+    std::string defines = "#version 300 es\n";
+    if (features & PBR_BASE_MAP) defines += "#define BASE_MAP\n";
+    if (features & PBR_METALLIC_ROUGHNESS_MAP) defines += "#define METALLIC_ROUGHNESS_MAP\n";
+    if (features & PBR_NORMAL_MAP) defines += "#define NORMAL_MAP\n";
+    if (features & PBR_OCCLUSION_MAP) defines += "#define OCCLUSION_MAP\n";
+    if (features & PBR_EMISSION_MAP) defines += "#define EMISSION_MAP\n";
+    if (features & PBR_SHADOWS) defines += "#define SHADOWS\n";
+    return defines;
+}
+
+}  // namespace
+
+std::string PbrVertexSource(uint32_t features) { return Defines(features) + VERTEX_BODY; }
+std::string PbrFragmentSource(uint32_t features) { return Defines(features) + FRAGMENT_BODY; }
+
+}  // namespace siteview

@@ -1,0 +1,75 @@
+// PhysicalShading: the renderer's physically based light — the sky
+// background, the sun's shadow map and the lit program variants that shade
+// metallic-roughness materials under a list's Lighting.
+//
+// The renderer owns one (none with Shading::Basic) and calls it per list:
+// DrawSky for the first list when it shows the sky, PrepareShadows before
+// the list's meshes, then Use for every lit mesh draw. It owns its programs,
+// the sky's environment cube and the shadow map; meshes and textures come
+// from the renderer's caches. Internal to render/; made, used and destroyed
+// with its context current.
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "engine/draw/FrameDrawList.h"
+#include "render/EnvironmentCube.h"
+#include "render/GlProgram.h"
+#include "render/ShadowFit.h"
+#include "render/ShadowMap.h"
+
+namespace siteview {
+
+class GpuMeshCache;
+class GpuTextureCache;
+
+class PhysicalShading {
+public:
+    // Null, with the program's error line, when the sky or a shadow program cannot be built.
+    static std::unique_ptr<PhysicalShading> Create();
+    ~PhysicalShading();
+    PhysicalShading(const PhysicalShading&) = delete;
+    PhysicalShading& operator=(const PhysicalShading&) = delete;
+
+    // Fills the view with the list's sky; leaves depth untouched.
+    void DrawSky(const FrameDrawList& list, GLuint& currentProgram);
+    // Starts a list: renders its shadow map (when it has one) and binds the
+    // sky's reflections and the map for the list's lit draws. Leaves the
+    // framebuffer and viewport as it found them; GL state otherwise changed.
+    // Returns the shadow pass's draw count.
+    int BeginList(const FrameDrawList& list, GpuMeshCache& meshes, GpuTextureCache& textures,
+                  GLuint& currentProgram);
+    // Binds the variant for this lit draw with the list's light and the
+    // material's factors, maps and placements; null when that variant cannot
+    // be built (the caller then draws it the basic way). The caller sets the
+    // model and normal matrices, colour and alpha handling.
+    const ProgramUniforms* Use(const MeshDraw& draw, GpuTextureCache& textures, GLuint& currentProgram);
+
+private:
+    struct Variant {
+        std::unique_ptr<GlProgram> program;
+        uint64_t listUniformsFor = 0;
+    };
+
+    PhysicalShading() = default;
+    Variant* VariantFor(uint32_t features);
+    void SetListUniforms(const ProgramUniforms& uniforms) const;
+
+    std::unique_ptr<GlProgram> sky_;
+    std::unique_ptr<GlProgram> solidCaster_;
+    std::unique_ptr<GlProgram> cutOutCaster_;
+    std::map<uint32_t, Variant> variants_;
+    EnvironmentCube environment_;
+    ShadowMap shadowMap_;
+    GLuint emptyArray_ = 0;
+    const FrameDrawList* list_ = nullptr;
+    std::optional<SunShadow> shadow_;
+    uint64_t listSerial_ = 0;
+};
+
+}  // namespace siteview
