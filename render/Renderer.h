@@ -6,8 +6,8 @@
 // textures, with state resolved as DrawState describes; triangles get a
 // slope-scaled depth offset, so that lines drawn on a surface show on it.
 // Meshes and textures are uploaded once and reused until their Version
-// changes; the renderer holds them weakly and frees a copy once its object is
-// gone.
+// changes, line meshes once for their life; the renderer holds them weakly
+// and frees a copy once its object is gone.
 //
 // A Renderer belongs to the GL context that was current when it was made: it
 // draws into whatever framebuffer that context has bound, and must be
@@ -26,8 +26,10 @@ namespace siteview {
 struct RenderStats {
     int drawCalls = 0;
     int meshUploads = 0;
+    int lineMeshUploads = 0;
     int textureUploads = 0;
     size_t cachedMeshes = 0;
+    size_t cachedLineMeshes = 0;
     size_t cachedTextures = 0;
 };
 
