@@ -1,10 +1,12 @@
 // Benchmark of 100,000 ring markers (two colour pairs, one size), in view of
 // a main camera: a frame with the camera still and with it moving, and the
-// memory each marker takes (its marker and ring objects, components and its
-// share of the ring meshes), measured by counting what the heap holds before
-// and after the markers were added and drawn once (mallinfo2). The peer, in
+// memory each marker takes, measured by counting what the heap holds
+// (mallinfo2) before the markers were added, after (its marker and ring
+// objects and components: object_bytes_per_marker) and after they were drawn
+// once (adding the ring meshes and the overlay's merged arrays:
+// bytes_per_marker). The peer, in
 // the same run, is the same markers with every ring given a look of its own
-// (a radius apart), so that no two can share a mesh.
+// (an outer colour apart), so that no two can share a mesh.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -44,6 +46,7 @@ struct RingSite {
     VirtualClock clock;
     Scene scene{clock};
     Camera* camera = nullptr;
+    double objectBytesPerMarker = 0;
     double bytesPerMarker = 0;
 
     explicit RingSite(bool distinctLooks) {
@@ -66,13 +69,14 @@ struct RingSite {
         const int columns = 400;
         for (int i = 0; i < MARKERS; ++i) {
             const std::string id = "m" + std::to_string(i);
-            const Color outer = i % 2 == 0 ? Color::Blue() : Color::Red();
-            markers.AddMarkerByColor(id, Color::White(), outer, 0.4f);
-            markers.SetSize(id, distinctLooks ? 8 + static_cast<float>(i) * 0.001f : 16,
-                            distinctLooks ? 8 + static_cast<float>(i) * 0.001f : 16);
+            const Color pair = i % 2 == 0 ? Color::Blue() : Color::Red();
+            const Color own{static_cast<float>(i) / MARKERS, 0, 1, 1};
+            markers.AddMarkerByColor(id, Color::White(), distinctLooks ? own : pair, 0.4f);
+            markers.SetSize(id, 16, 16);
             markers.SetPosition(id, {static_cast<float>(i % columns) * 0.3f - 60, 0,
                                      static_cast<float>(i / columns) * 0.3f + 10});
         }
+        objectBytesPerMarker = static_cast<double>(HeapInUse() - before) / MARKERS;
         Frame();
         bytesPerMarker = static_cast<double>(HeapInUse() - before) / MARKERS;
     }
@@ -94,6 +98,7 @@ void Frames(benchmark::State& state, bool distinctLooks, bool moving) {
         }
         site.Frame();
     }
+    state.counters["object_bytes_per_marker"] = site.objectBytesPerMarker;
     state.counters["bytes_per_marker"] = site.bytesPerMarker;
     state.counters["overlay_draws"] = static_cast<double>(site.scene.LastFrame().front().overlay.size());
 }
