@@ -3,7 +3,8 @@
 // every hook, the scene recording and the frame lines. The peer, in the same
 // run, records the same 300,000 segments vertex by vertex into a draw list,
 // the way frame lines were drawn in immediate mode; the ratio shows what
-// keeping them as static line meshes saves.
+// keeping them as static line meshes saves. A second frame with every
+// floor's frame hidden shows what the rest of the frame costs.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -89,6 +90,15 @@ void BM_BuildingsFrame(benchmark::State& state) {
     ReportLines(state, site.List());
 }
 
+// The same frame with every floor's frame hidden: what the frame costs
+// besides the frame lines.
+void BM_BuildingsFrameWithoutFrameLines(benchmark::State& state) {
+    BuildingSite site;
+    for (Polygon* floor : site.scene.ActiveComponents<Polygon>()) floor->showFrame = false;
+    for (auto _ : state) site.Frame();
+    ReportLines(state, site.List());
+}
+
 // The peer: the same segments, recorded one vertex at a time, a batch per floor.
 void BM_PeerFrameLinesRecordedVertexByVertex(benchmark::State& state) {
     BuildingSite site;
@@ -114,6 +124,7 @@ void BM_PeerFrameLinesRecordedVertexByVertex(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BuildingsFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildingsFrameWithoutFrameLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeerFrameLinesRecordedVertexByVertex)->Unit(benchmark::kMillisecond);
 
 }  // namespace
