@@ -89,7 +89,7 @@ BENCHMARK(BM_GridRecordOnly)
     ->Args({10, 10, 10})
     ->Args({100, 10, 100})
     ->Args({1000, 1, 1000})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridScreenPick);
 
 }  // namespace
