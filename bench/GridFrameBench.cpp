@@ -1,8 +1,9 @@
 // Benchmark of the grid frame: a render pass that recalculates the lattice
-// and records its lines, against a pass that only replays the stored lines
-// (its peer in the same run: the ratio is what the lazy recalculation
-// saves), for 10 x 10 x 10 and 100 x 10 x 100 frames; and one screen pick
-// with the cell lookup on the larger frame.
+// and rebuilds its lines, against a pass of an unchanged frame, which hands
+// the stored line mesh on as it is (its peer in the same run: the ratio is
+// what the lazy recalculation saves), for 10 x 10 x 10, 100 x 10 x 100 and
+// 1000 x 1 x 1000 frames; and one screen pick with the cell lookup on the
+// 100 x 10 x 100 frame.
 #include <benchmark/benchmark.h>
 
 #include <string_view>
@@ -79,8 +80,16 @@ void BM_GridScreenPick(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_GridRecalculateAndRecord)->Args({10, 10, 10})->Args({100, 10, 100});
-BENCHMARK(BM_GridRecordOnly)->Args({10, 10, 10})->Args({100, 10, 100});
+BENCHMARK(BM_GridRecalculateAndRecord)
+    ->Args({10, 10, 10})
+    ->Args({100, 10, 100})
+    ->Args({1000, 1, 1000})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridRecordOnly)
+    ->Args({10, 10, 10})
+    ->Args({100, 10, 100})
+    ->Args({1000, 1, 1000})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridScreenPick);
 
 }  // namespace

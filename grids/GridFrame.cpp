@@ -113,6 +113,7 @@ void GridFrame::OnAfterRender(const Camera&, LineRecorder& lines) {
 
 void GridFrame::Recalc() {
     Log::Info("recalc grid,update frame");
+    lineMesh_.reset();
     CalcPoint();
     PrepareP();
 }
@@ -202,20 +203,21 @@ void GridFrame::CalcFlats(int flatIndex, const Vec3& t1, const Vec3& t2, const V
     flat.normalVector = Vec3::Cross(flat.v1, flat.v2);
 }
 
-void GridFrame::DrawLine(LineRecorder& lines) const {
+void GridFrame::DrawLine(LineRecorder& lines) {
     if (!segementPoints_) return;
-    const std::vector<Vec3>& points = *segementPoints_;
+    if (!lineMesh_ || !(lineMeshColor_ == color)) {
+        const std::vector<Vec3>& points = *segementPoints_;
+        std::vector<LineVertex> vertices;
+        vertices.reserve(points.size());
+        for (const Vec3& point : points) vertices.push_back({point, color});
+        lineMesh_ = std::make_shared<LineMesh>(std::move(vertices));
+        lineMeshColor_ = color;
+    }
     lines.SetMaterial(LineMaterial());
     lines.PushMatrix();
     lines.LoadIdentity();
     lines.MultMatrix(Mat4::TRS(originPos_, rotation_, Vec3::One()));
-    lines.Begin();
-    lines.SetColor(color);
-    for (size_t k = 0; k + 1 < points.size(); k += 2) {
-        lines.Vertex(points[k]);
-        lines.Vertex(points[k + 1]);
-    }
-    lines.End();
+    lines.DrawMesh(lineMesh_);
     lines.PopMatrix();
     lines.SetMaterial(nullptr);
 }

@@ -5,6 +5,9 @@
 // Setting Size, UnitLength or OriginPos only records the change; the line
 // list, the eight corners and the six faces are recomputed lazily, at most
 // once per render pass, and only while the frame's object is shown. The
+// lines are kept as one line mesh, built from the line list in `color` and
+// rebuilt only when the lattice was recalculated or the colour changed, so a
+// pass over an unchanged frame costs the same whatever its size. The
 // corners and faces of the last recalculation are what picking uses, so a
 // frame never drawn picks nothing. The lattice stands in world space: the
 // frame's own object placement is not used for lines or picking, but drawn
@@ -39,6 +42,7 @@
 namespace siteview {
 
 class GridInfo;
+class LineMesh;
 class Material;
 class SingleGrid;
 
@@ -147,7 +151,7 @@ private:
     void CalcPoint();
     void PrepareP();
     void CalcFlats(int flatIndex, const Vec3& t1, const Vec3& t2, const Vec3& t3, const Vec3& t4);
-    void DrawLine(LineRecorder& lines) const;
+    void DrawLine(LineRecorder& lines);
     bool HasSingleGridTemplate() const;
 
     Quat rotation_ = Quat::Identity();
@@ -159,6 +163,10 @@ private:
     bool sizeUpdate_ = true;
     bool originPosUpdate_ = true;
     std::optional<std::vector<Vec3>> segementPoints_;
+    // segementPoints_ in lineMeshColor_; null until drawn, and again after
+    // each recalculation.
+    std::shared_ptr<const LineMesh> lineMesh_;
+    Color lineMeshColor_;
     std::array<std::optional<Flat>, 6> flats_;
     std::array<Vec3, 8> p_{};
     // The last screen pick, kept for inspection only.

@@ -31,7 +31,8 @@ CircleMarker::CircleMarker(const CircleMarker& other)
       outerColor(other.outerColor),
       innerColor(other.innerColor),
       realPos_(other.realPos_),
-      radius_(other.radius_) {}
+      radius_(other.radius_),
+      meshCache_(other.meshCache_) {}
 
 void CircleMarker::SetRealPos(const Vec3& position) {
     realPos_ = position;
@@ -88,18 +89,15 @@ void CircleMarker::PopulateMesh(Mesh& mesh) {
 }
 
 std::shared_ptr<const Mesh> CircleMarker::RingMesh() {
-    const Shape shape = CurrentShape();
-    if (!built_ || !(shape == builtShape_)) {
-        // A fresh mesh: the batch may still hold the one it drew last.
-        ringMesh_ = std::make_shared<Mesh>();
-        PopulateMesh(*ringMesh_);
+    const RingShape shape = CurrentShape();
+    if (!ringMesh_ || !(shape == builtShape_)) {
+        ringMesh_ = meshCache_->Get(shape, [this](Mesh& mesh) { PopulateMesh(mesh); });
         builtShape_ = shape;
-        built_ = true;
     }
     return ringMesh_;
 }
 
-CircleMarker::Shape CircleMarker::CurrentShape() const {
+RingShape CircleMarker::CurrentShape() const {
     return {LocalRect(), innerRatio, sliceCount, outerColor, innerColor};
 }
 

@@ -7,8 +7,9 @@
 // layout rectangle. Rings are many and alike, so they are not drawn one by
 // one: every frame the ring hands its mesh to the overlay batch of its Canvas
 // (OverlayBatch), which draws all rings in one go, and the graphic's own draw
-// stays switched off. The mesh is rebuilt only when what it shows changed
-// (rectangle, ratio, colours, slice count), never every frame.
+// stays switched off. The mesh is looked up again only when what it shows
+// changed (rectangle, ratio, colours, slice count), never every frame, and
+// rings of the same look share one mesh (RingMeshCache).
 //
 // Its marker makes it as a copy of a template, places it under "Canvas",
 // positions it through RealPos, sizes it through Radius, sets the colours and
@@ -26,6 +27,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Rect.h"
 #include "markers/OverlayBatch.h"
+#include "markers/RingMeshCache.h"
 
 namespace siteview {
 
@@ -41,7 +43,8 @@ public:
     Color innerColor = Color::White();
 
     CircleMarker() = default;
-    // A copy builds a mesh of its own.
+    // A copy shares the original's mesh cache, so that the rings copied from
+    // one template share the meshes of their looks.
     CircleMarker(const CircleMarker& other);
 
     Vec3 RealPos() const { return realPos_; }
@@ -55,8 +58,9 @@ public:
     static Vec2 CalcV(float radius, float deg);
 
     void PopulateMesh(Mesh& mesh) override;
-    // The ring as the overlay draws it, rebuilt first when what it shows has
-    // changed. Shared with the overlay batch, which keeps the mesh it drew.
+    // The ring as the overlay draws it, looked up first when what it shows
+    // has changed. Shared with the rings of the same look and with the
+    // overlay batch, which keeps the mesh it drew; never changed once made.
     std::shared_ptr<const Mesh> RingMesh();
 
     // Whether the world point was in front of the camera at the last placement.
@@ -68,17 +72,7 @@ protected:
     void OnGui(GuiRecorder&) override;
 
 private:
-    // What the mesh depends on; the mesh is rebuilt when it changes.
-    struct Shape {
-        Rect rect;
-        float innerRatio = 0;
-        int sliceCount = 0;
-        Color outerColor;
-        Color innerColor;
-        bool operator==(const Shape&) const = default;
-    };
-
-    Shape CurrentShape() const;
+    RingShape CurrentShape() const;
     // Moves the ring to the screen point of realPos_; false when the point is
     // behind the camera (or there is no camera), leaving the ring where it was.
     bool PlaceOnScreen();
@@ -86,9 +80,9 @@ private:
     Vec3 realPos_;
     float radius_ = 0;
     bool inFront_ = true;
-    std::shared_ptr<Mesh> ringMesh_ = std::make_shared<Mesh>();
-    Shape builtShape_;
-    bool built_ = false;
+    std::shared_ptr<RingMeshCache> meshCache_ = std::make_shared<RingMeshCache>();
+    std::shared_ptr<const Mesh> ringMesh_;
+    RingShape builtShape_;
     OverlayBatch::Link batchLink_;
 };
 

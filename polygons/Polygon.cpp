@@ -111,23 +111,32 @@ void Polygon::OnAfterRender(const Camera&, LineRecorder& lines) {
     lines.SetMaterial(lineMaterial);
     lines.PushMatrix();
     lines.MultMatrix(Mat4::TRS(placement.Position(), placement.LocalRotation(), placement.LocalScale()));
-    lines.Begin();
-    for (size_t i = 0; i < points.size(); ++i) {
-        const Vec3& a = points[i];
-        const Vec3& b = points[i + 1 == points.size() ? 0 : i + 1];
-        DrawLine(lines, a, b);
-        DrawLine(lines, b, TranslateToTop(b));
-        DrawLine(lines, TranslateToTop(a), TranslateToTop(b));
-    }
-    lines.End();
+    lines.DrawMesh(FrameMesh());
     lines.PopMatrix();
     lines.SetMaterial(nullptr);
 }
 
-void Polygon::DrawLine(LineRecorder& lines, const Vec3& start, const Vec3& end) const {
-    lines.SetColor(frameColor);
-    lines.Vertex(start);
-    lines.Vertex(end);
+const std::shared_ptr<const LineMesh>& Polygon::FrameMesh() {
+    if (frameMesh_ && frameShape_.height == height && frameShape_.color == frameColor && frameShape_.points == points) {
+        return frameMesh_;
+    }
+    std::vector<LineVertex> frame;
+    frame.reserve(6 * points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vec3& a = points[i];
+        const Vec3& b = points[i + 1 == points.size() ? 0 : i + 1];
+        DrawLine(frame, a, b);
+        DrawLine(frame, b, TranslateToTop(b));
+        DrawLine(frame, TranslateToTop(a), TranslateToTop(b));
+    }
+    frameMesh_ = std::make_shared<LineMesh>(std::move(frame));
+    frameShape_ = {points, height, frameColor};
+    return frameMesh_;
+}
+
+void Polygon::DrawLine(std::vector<LineVertex>& frame, const Vec3& start, const Vec3& end) const {
+    frame.push_back({start, frameColor});
+    frame.push_back({end, frameColor});
 }
 
 }  // namespace siteview

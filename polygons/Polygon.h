@@ -5,7 +5,9 @@
 // SetPoints makes its mesh and materials and adds the mesh holder and mesh
 // renderer that draw the fill. The frame (bottom outline, top outline and one
 // vertical edge per corner) is drawn after each camera renders, from `points`
-// even when the last triangulation failed. Hiding the polygon's scene object
+// even when the last triangulation failed. The frame is kept as a line mesh,
+// rebuilt only when the points, the height or the frame colour changed, so an
+// unchanged floor costs one batch per pass. Hiding the polygon's scene object
 // hides both. The polygon owns its mesh and materials; the building container
 // (BuildingPolygon) owns the polygon's scene object.
 //
@@ -20,12 +22,14 @@
 #include <optional>
 #include <vector>
 
+#include "engine/draw/LineMesh.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vec3.h"
 #include "engine/scene/Cloneable.h"
 
 namespace siteview {
 
+class LineMesh;
 class Material;
 class Mesh;
 
@@ -67,7 +71,19 @@ private:
     std::optional<std::vector<int32_t>> InitialPrepareTriangulation();
     void GenerateMeshVertices();
     void GenerateMeshTriangles(const std::vector<int32_t>& faceTriangles);
-    void DrawLine(LineRecorder& lines, const Vec3& start, const Vec3& end) const;
+    // The frame's segments as of now, rebuilt first when what they show changed.
+    const std::shared_ptr<const LineMesh>& FrameMesh();
+    void DrawLine(std::vector<LineVertex>& frame, const Vec3& start, const Vec3& end) const;
+
+    // What the frame mesh was built from.
+    struct FrameShape {
+        std::vector<Vec3> points;
+        float height = 0;
+        Color color;
+        bool operator==(const FrameShape&) const = default;
+    };
+    std::shared_ptr<const LineMesh> frameMesh_;
+    FrameShape frameShape_;
 };
 
 }  // namespace siteview

@@ -17,18 +17,15 @@
 #include "render/DrawState.h"
 #include "render/GlProgram.h"
 #include "render/GlStateTracker.h"
+#include "render/GpuLineMeshCache.h"
 #include "render/GpuMeshCache.h"
 #include "render/GpuTextureCache.h"
+#include "render/LineGpuVertex.h"
 #include "render/PhysicalShading.h"
 #include "render/ShaderSources.h"
 
 namespace siteview {
 namespace {
-
-struct LineGpuVertex {
-    float position[3];
-    float color[4];
-};
 
 // A program and the pass whose shared uniforms it currently holds.
 struct ProgramSlot {
@@ -120,6 +117,7 @@ struct Renderer::Resources {
     ProgramSlot vertexColor;
     ProgramSlot textured;
     GpuMeshCache meshes;
+    GpuLineMeshCache lineMeshes;
     GpuTextureCache textures;
     GlStateTracker state;
     GLuint lineArray = 0;
@@ -194,12 +192,7 @@ std::unique_ptr<Renderer> Renderer::Create(Shading shading) {
     glGenBuffers(1, &resources->lineBuffer);
     glBindVertexArray(resources->lineArray);
     glBindBuffer(GL_ARRAY_BUFFER, resources->lineBuffer);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineGpuVertex),
-                          reinterpret_cast<const void*>(offsetof(LineGpuVertex, position)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(LineGpuVertex),
-                          reinterpret_cast<const void*>(offsetof(LineGpuVertex, color)));
+    LineGpuVertex::DescribeLayout();
     glBindVertexArray(0);
     return std::unique_ptr<Renderer>(new Renderer(std::move(resources)));
 }
@@ -233,10 +226,13 @@ void Renderer::DrawFrame(std::span<const FrameDrawList> lists, int width, int he
     glBindVertexArray(0);
 
     r.meshes.Collect();
+    r.lineMeshes.Collect();
     r.textures.Collect();
     stats_.meshUploads = r.meshes.TakeUploadCount();
+    stats_.lineMeshUploads = r.lineMeshes.TakeUploadCount();
     stats_.textureUploads = r.textures.TakeUploadCount();
     stats_.cachedMeshes = r.meshes.Size();
+    stats_.cachedLineMeshes = r.lineMeshes.Size();
     stats_.cachedTextures = r.textures.Size();
 }
 
@@ -294,27 +290,38 @@ void Renderer::DrawMeshes(const FrameDrawList& list) {
 
 void Renderer::DrawLines(const FrameDrawList& list) {
     Resources& r = *resources_;
-    std::vector<LineGpuVertex>& vertices = r.lineVertices;
-    vertices.clear();
+    // Recorded vertices go up in one stream; line meshes are drawn from
+    // their own cached buffers.
+    std::vector<LineGpuVertex>& streamed = r.lineVertices;
+    streamed.clear();
     for (const LineBatch& batch : list.lines) {
+        if (batch.vertices.Shared()) continue;
         const size_t count = batch.SegmentCount() * 2;
-        if (vertices.size() + count > static_cast<size_t>(INT_MAX)) break;
-        for (size_t i = 0; i < count; ++i) {
-            const LineVertex& vertex = batch.vertices[i];
-            vertices.push_back({{vertex.position.x, vertex.position.y, vertex.position.z},
-                                {vertex.color.r, vertex.color.g, vertex.color.b, vertex.color.a}});
-        }
+        if (streamed.size() + count > static_cast<size_t>(INT_MAX)) break;
+        for (size_t i = 0; i < count; ++i) streamed.push_back(LineGpuVertex::From(batch.vertices[i]));
     }
-    if (vertices.empty()) return;
-    glBindBuffer(GL_ARRAY_BUFFER, r.lineBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(LineGpuVertex)), vertices.data(),
-                 GL_STREAM_DRAW);
-    glBindVertexArray(r.lineArray);
+    if (!streamed.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, r.lineBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamed.size() * sizeof(LineGpuVertex)),
+                     streamed.data(), GL_STREAM_DRAW);
+    }
 
     size_t first = 0;
     for (const LineBatch& batch : list.lines) {
-        const size_t count = batch.SegmentCount() * 2;
-        if (first + count > vertices.size()) break;
+        GLuint vertexArray = r.lineArray;
+        GLint start = 0;
+        GLsizei count = 0;
+        if (const std::shared_ptr<const LineMesh>& shared = batch.vertices.Shared()) {
+            const GpuLineMesh& gpu = r.lineMeshes.Get(shared);
+            vertexArray = gpu.vertexArray;
+            count = gpu.vertexCount;
+        } else {
+            const size_t recorded = batch.SegmentCount() * 2;
+            if (first + recorded > streamed.size()) continue;
+            start = static_cast<GLint>(first);
+            count = static_cast<GLsizei>(recorded);
+            first += recorded;
+        }
         if (count == 0) continue;
         const Material* material = batch.material.get();
         const DrawState state = LineDrawState(material);
@@ -322,9 +329,9 @@ void Renderer::DrawLines(const FrameDrawList& list) {
         glUniformMatrix4fv(uniforms.model, 1, GL_FALSE, batch.model.m);
         SetColor(uniforms.color, material != nullptr ? material->color : Color::White());
         r.state.Apply(state, false);
-        glDrawArrays(GL_LINES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+        glBindVertexArray(vertexArray);
+        glDrawArrays(GL_LINES, start, count);
         ++stats_.drawCalls;
-        first += count;
     }
 }
 

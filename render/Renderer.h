@@ -17,8 +17,8 @@
 // with a plain Lambert term and flat ambient, without sky or shadows, for
 // devices too weak for the rest.
 // Meshes and textures are uploaded once and reused until their Version
-// changes; the renderer holds them weakly and frees a copy once its object is
-// gone.
+// changes, line meshes once for their life; the renderer holds them weakly
+// and frees a copy once its object is gone.
 //
 // A Renderer belongs to the GL context that was current when it was made: it
 // draws into whatever framebuffer that context has bound, and must be
@@ -41,8 +41,10 @@ struct RenderStats {
     int drawCalls = 0;
     int shadowDrawCalls = 0;
     int meshUploads = 0;
+    int lineMeshUploads = 0;
     int textureUploads = 0;
     size_t cachedMeshes = 0;
+    size_t cachedLineMeshes = 0;
     size_t cachedTextures = 0;
 };
 

@@ -9,13 +9,16 @@
 // lit meshes that cast shadows (see the backend's Renderer). Meshes,
 // materials and textures are shared with the scene, which keeps them alive
 // and unchanged until the list has been drawn; their version numbers tell the
-// backend when its uploaded copies are stale.
+// backend when its uploaded copies are stale. Line batches hold either the
+// vertices recorded this frame or a LineMesh that stays the same from frame
+// to frame; the backend uploads such a mesh once.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <vector>
 
+#include "engine/draw/LineMesh.h"
 #include "engine/graphics/Lighting.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mat4.h"
@@ -27,17 +30,12 @@ class Material;
 class Mesh;
 class Texture;
 
-struct LineVertex {
-    Vec3 position;
-    Color color;
-};
-
 // Vertices taken in pairs, each pair one segment, drawn with the material
 // active at Begin (none: unlit vertex colours, alpha-blended, no depth write).
 struct LineBatch {
     Mat4 model = Mat4::Identity();
     std::shared_ptr<const Material> material;
-    std::vector<LineVertex> vertices;
+    LineVertices vertices;
 
     size_t SegmentCount() const { return vertices.size() / 2; }
 };

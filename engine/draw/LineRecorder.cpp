@@ -27,4 +27,10 @@ void LineRecorder::End() {
     batch_ = {};
 }
 
+void LineRecorder::DrawMesh(std::shared_ptr<const LineMesh> mesh) {
+    if (open_) End();
+    if (!mesh || mesh->SegmentCount() == 0) return;
+    target_->lines.push_back(LineBatch{model_, material_, LineVertices(std::move(mesh))});
+}
+
 }  // namespace siteview

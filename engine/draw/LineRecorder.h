@@ -6,6 +6,9 @@
 //   lines.PopMatrix();
 // Vertices pair up into segments; an odd last vertex is dropped. Each
 // Begin/End becomes one LineBatch with the model matrix current at Begin.
+// Lines that stay the same from frame to frame are built once into a
+// LineMesh and handed over whole with DrawMesh, which costs the same however
+// many segments the mesh has.
 // Calls out of order (Vertex outside Begin/End, Pop on an empty stack) are
 // ignored rather than fatal. SetMaterial chooses the material that batches
 // begun afterwards carry.
@@ -36,6 +39,11 @@ public:
     void SetColor(const Color& color) { color_ = color; }
     void Vertex(const Vec3& position);
     void End();
+
+    // One batch that shares mesh's segments, with the current model matrix
+    // and material; a batch still open is ended first. A null or empty mesh
+    // records nothing.
+    void DrawMesh(std::shared_ptr<const LineMesh> mesh);
 
 private:
     FrameDrawList* target_;

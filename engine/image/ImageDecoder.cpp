@@ -37,24 +37,48 @@ DecodedImage Failure(ImageError error) {
     return failed;
 }
 
-// Reverses the row order in place: codecs give the top row first.
-void FlipRows(std::vector<uint8_t>& rgba, size_t rowBytes, size_t rows) {
-    for (size_t top = 0, bottom = rows - 1; top < bottom; ++top, --bottom) {
-        std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(top * rowBytes),
-                         rgba.begin() + static_cast<std::ptrdiff_t>((top + 1) * rowBytes),
-                         rgba.begin() + static_cast<std::ptrdiff_t>(bottom * rowBytes));
-    }
+// PNG integers are big-endian.
+uint32_t ReadBigEndian(const uint8_t* bytes) {
+    return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | uint32_t{bytes[3]};
 }
 
-// The whole IEND chunk: empty, so its checksum is always the same.
+// Walks the chunks from the signature on, by their lengths, to the IEND
+// chunk: it must be there whole (empty, so its checksum is always the same).
+// A length that runs past the data, or no IEND, means the file was cut.
 bool HasPngEnd(std::span<const uint8_t> encoded) {
     static constexpr uint8_t PNG_END[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
-    return std::search(encoded.begin(), encoded.end(), std::begin(PNG_END), std::end(PNG_END)) != encoded.end();
+    // Length, type and checksum around each chunk's data.
+    constexpr size_t FRAMING = 12;
+    size_t at = 8;
+    while (encoded.size() - at >= FRAMING) {
+        const uint8_t* chunk = encoded.data() + at;
+        if (std::equal(std::begin(PNG_END), std::end(PNG_END), chunk)) return true;
+        const size_t length = ReadBigEndian(chunk);
+        if (length > encoded.size() - at - FRAMING) return false;
+        at += FRAMING + length;
+    }
+    return false;
 }
 
 struct PngContextDeleter {
     void operator()(spng_ctx* context) const { spng_ctx_free(context); }
 };
+
+// Decodes every row into rgba, row r of the file at row rows - 1 - r. An
+// interlaced picture delivers each row once per pass, each time with the
+// pixels of that pass in their places.
+bool DecodePngRowsBottomUp(spng_ctx* png, size_t rows, size_t rowBytes, uint8_t* rgba) {
+    if (spng_decode_image(png, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0) {
+        return false;
+    }
+    int status = 0;
+    do {
+        spng_row_info row{};
+        if (spng_get_row_info(png, &row) != 0 || row.row_num >= rows) return false;
+        status = spng_decode_row(png, rgba + (rows - 1 - row.row_num) * rowBytes, rowBytes);
+    } while (status == 0);
+    return status == SPNG_EOI;
+}
 
 // libjpeg's error manager, extended with the jump target that replaces its
 // default exit() on fatal errors.
@@ -159,14 +183,15 @@ DecodedImage DecodePng(std::span<const uint8_t> encoded, const ImageLimits& limi
     } catch (const std::bad_alloc&) {
         return Failure(ImageError::OutOfMemory);
     }
-    // The image data can end before its chunk does: reading on to IEND also
-    // checks the last checksums, and the complete IEND chunk must be there,
-    // so a cut file is refused wherever it was cut.
-    if (spng_decode_image(png, image.rgba.data(), byteCount, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0 ||
-        spng_decode_chunks(png) != 0 || !HasPngEnd(encoded)) {
+    // Rows come top first and each goes straight to its place from the
+    // bottom, so the picture needs no flip afterwards. The image data can end
+    // before its chunk does: reading on to IEND also checks the last
+    // checksums, and the complete IEND chunk must be there, so a cut file is
+    // refused wherever it was cut.
+    if (!DecodePngRowsBottomUp(png, header.height, rowBytes, image.rgba.data()) || spng_decode_chunks(png) != 0 ||
+        !HasPngEnd(encoded)) {
         return Failure(ImageError::Corrupt);
     }
-    FlipRows(image.rgba, rowBytes, header.height);
     image.width = static_cast<int>(header.width);
     image.height = static_cast<int>(header.height);
     return image;

@@ -67,8 +67,8 @@ public:
 };
 
 // A PNG of the given colour type and 8-bit samples, rows given top first as
-// the file stores them.
-Bytes EncodePng(uint32_t width, uint32_t height, uint8_t colorType, const Bytes& samples) {
+// the file stores them; Adam7-interlaced when asked.
+Bytes EncodePng(uint32_t width, uint32_t height, uint8_t colorType, const Bytes& samples, bool interlaced = false) {
     spng_ctx* context = spng_ctx_new(SPNG_CTX_ENCODER);
     spng_set_option(context, SPNG_ENCODE_TO_BUFFER, 1);
     spng_ihdr header{};
@@ -76,6 +76,7 @@ Bytes EncodePng(uint32_t width, uint32_t height, uint8_t colorType, const Bytes&
     header.height = height;
     header.bit_depth = 8;
     header.color_type = colorType;
+    header.interlace_method = interlaced ? SPNG_INTERLACE_ADAM7 : SPNG_INTERLACE_NONE;
     spng_set_ihdr(context, &header);
     Bytes encoded;
     if (spng_encode_image(context, samples.data(), samples.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) == 0) {
@@ -210,6 +211,33 @@ TEST(ImageDecoder, PngDecodesToRgbaWithTheBottomRowFirst) {
     EXPECT_EQ(image.width, 2);
     EXPECT_EQ(image.height, 3);
     EXPECT_EQ(image.rgba, SMALL_RGBA_BOTTOM_FIRST);
+}
+
+TEST(ImageDecoder, InterlacedPngsHaveEveryPixelInPlaceWithTheBottomRowFirst) {
+    // 11 x 9 is big enough for all seven passes and not a multiple of 8, so
+    // the last passes have short rows.
+    constexpr uint32_t WIDTH = 11;
+    constexpr uint32_t HEIGHT = 9;
+    Bytes topFirst;
+    for (uint32_t y = 0; y < HEIGHT; ++y) {
+        for (uint32_t x = 0; x < WIDTH; ++x) {
+            topFirst.insert(topFirst.end(), {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7,
+                                             static_cast<uint8_t>(255 - x - y)});
+        }
+    }
+    Bytes bottomFirst;
+    const size_t rowBytes = WIDTH * 4;
+    for (uint32_t y = HEIGHT; y-- > 0;) {
+        bottomFirst.insert(bottomFirst.end(), topFirst.begin() + y * rowBytes, topFirst.begin() + (y + 1) * rowBytes);
+    }
+    for (bool interlaced : {false, true}) {
+        const Bytes png = EncodePng(WIDTH, HEIGHT, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, topFirst, interlaced);
+        ASSERT_GT(png.size(), 28u);
+        ASSERT_EQ(png[28], interlaced ? 1 : 0);  // the header's interlace method
+        const DecodedImage image = DecodePng(png);
+        EXPECT_EQ(image.error, ImageError::None) << "interlaced " << interlaced;
+        EXPECT_EQ(image.rgba, bottomFirst) << "interlaced " << interlaced;
+    }
 }
 
 TEST(ImageDecoder, PngColourTypesAllBecomeRgba) {

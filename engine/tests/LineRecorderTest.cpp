@@ -1,6 +1,10 @@
 // LineRecorder: immediate-mode batches, colours and the matrix stack.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include "engine/draw/LineMesh.h"
 #include "engine/draw/LineRecorder.h"
 
 namespace siteview {
@@ -33,6 +37,38 @@ TEST(LineRecorder, BatchesCarryTheMatrixAtBeginAndPerVertexColours) {
     EXPECT_EQ(list.lines[1].model, Mat4::Identity());
     EXPECT_EQ(list.lines[1].vertices[0].color, Color::Blue());
     EXPECT_EQ(list.LineSegmentCount(), 2u);
+}
+
+TEST(LineRecorder, AMeshIsHandedOnWholeInRecordingOrder) {
+    FrameDrawList list;
+    LineRecorder lines(list);
+    // An odd last vertex is dropped when the mesh is made.
+    const auto mesh = std::make_shared<const LineMesh>(
+        std::vector<LineVertex>{{{0, 0, 0}, Color::Red()}, {{1, 0, 0}, Color::Red()}, {{2, 0, 0}, Color::Red()}});
+    EXPECT_EQ(mesh->SegmentCount(), 1u);
+    const Mat4 moved = Mat4::Translate({0, 3, 0});
+    lines.Begin();
+    lines.Vertex({0, 0, 0});
+    lines.Vertex({0, 1, 0});
+    lines.MultMatrix(moved);
+    lines.DrawMesh(mesh);  // ends the open batch first
+    lines.DrawMesh(nullptr);
+    lines.DrawMesh(std::make_shared<const LineMesh>(std::vector<LineVertex>{{{0, 0, 0}, Color::Red()}}));
+    lines.End();
+
+    ASSERT_EQ(list.lines.size(), 2u);
+    EXPECT_EQ(list.lines[0].vertices.Shared(), nullptr);
+    EXPECT_EQ(list.lines[1].vertices.Shared(), mesh);
+    EXPECT_EQ(list.lines[1].model, moved);
+    EXPECT_EQ(list.lines[1].vertices.size(), 2u);
+    EXPECT_EQ(list.LineSegmentCount(), 2u);
+
+    // Writing to a batch that shares a mesh copies the vertices first.
+    list.lines[1].vertices.push_back({{5, 5, 5}, Color::Blue()});
+    EXPECT_EQ(list.lines[1].vertices.Shared(), nullptr);
+    EXPECT_EQ(list.lines[1].vertices.size(), 3u);
+    EXPECT_EQ(list.lines[1].vertices[0].color, Color::Red());
+    EXPECT_EQ(mesh->Vertices().size(), 2u);
 }
 
 TEST(LineRecorder, CallsOutOfOrderAreIgnored) {

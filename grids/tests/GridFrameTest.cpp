@@ -103,6 +103,31 @@ TEST(GridFrame, RecalculatesAtMostOncePerRenderPass) {
     EXPECT_EQ(s.log.Tagged(), Lines{});
 }
 
+TEST(GridFrame, LineMeshIsBuiltOncePerLatticeAndColour) {
+    FrameScene s;
+    Camera& second = s.scene.CreateObject("second").AddComponent<Camera>();
+    second.depth = 1;
+    auto meshOf = [](const FrameDrawList& list) { return list.lines.at(0).vertices.Shared(); };
+    s.RunFrame();
+    const auto first = meshOf(s.scene.LastFrame()[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(meshOf(s.scene.LastFrame()[1]), first) << "both cameras draw one mesh";
+    s.RunFrame();
+    EXPECT_EQ(meshOf(s.scene.LastFrame()[0]), first);
+
+    s.frame->color = Color::Green();
+    s.RunFrame();
+    const auto recoloured = meshOf(s.scene.LastFrame()[0]);
+    EXPECT_NE(recoloured, first);
+    EXPECT_EQ(recoloured->Vertices()[0].color, Color::Green());
+    EXPECT_EQ(first->Vertices()[0].color, Color::Blue()) << "a mesh once made never changes";
+
+    s.frame->SetSize({2, 1, 1});
+    s.RunFrame();
+    EXPECT_NE(meshOf(s.scene.LastFrame()[0]), recoloured);
+    EXPECT_EQ(s.scene.LastFrame()[0].LineSegmentCount(), 16u);
+}
+
 TEST(GridFrame, SecondCameraOnlyDraws) {
     FrameScene s;
     Camera& second = s.scene.CreateObject("second").AddComponent<Camera>();

@@ -2,6 +2,7 @@
 // draw through the overlay batch.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/ui/OverlaySpace.h"
 #include "engine/ui/UiRect.h"
 #include "markers/CircleMarker.h"
+#include "markers/RingMeshCache.h"
 #include "markers/tests/MarkerFixture.h"
 
 namespace siteview {
@@ -112,6 +114,59 @@ TEST(CircleMarker, TheMeshIsRebuiltOnlyWhenWhatItShowsChanged) {
     EXPECT_EQ(ring.RingMesh(), first);
     ring.outerColor = Color::Red();
     EXPECT_NE(ring.RingMesh(), first);
+}
+
+TEST(CircleMarker, RingsOfOneLookShareOneMesh) {
+    RingFixture f;
+    CircleMarker& a = f.NewRing();
+    CircleMarker& b = f.NewRing();
+    const auto shared = a.RingMesh();
+    EXPECT_EQ(b.RingMesh(), shared);
+
+    // A look of its own builds another mesh, and the old mesh stays as it was
+    // for the ring still showing it.
+    const Mesh before = *shared;
+    b.innerColor = Color::Red();
+    const auto own = b.RingMesh();
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(own->Colors()[0], Color::Red());
+    EXPECT_EQ(shared->Colors(), before.Colors());
+    EXPECT_EQ(a.RingMesh(), shared);
+
+    b.innerColor = a.innerColor;
+    EXPECT_EQ(b.RingMesh(), shared);
+
+    // Looks are told apart by their bits, so a NaN ratio still shares.
+    a.innerRatio = std::nanf("");
+    b.innerRatio = std::nanf("");
+    EXPECT_EQ(a.RingMesh(), b.RingMesh());
+    EXPECT_EQ(a.RingMesh(), a.RingMesh());
+}
+
+TEST(CircleMarker, ALookNobodyShowsAnyMoreIsBuiltAnew) {
+    RingMeshCache cache;
+    int builds = 0;
+    const auto build = [&](Mesh& mesh) {
+        ++builds;
+        mesh.SetVertices({{0, 0, 0}});
+    };
+    RingShape look;
+    look.sliceCount = 3;
+    auto held = cache.Get(look, build);
+    EXPECT_EQ(cache.Get(look, build), held);
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(cache.LiveCount(), 1u);
+
+    held.reset();
+    EXPECT_EQ(cache.LiveCount(), 0u);
+    // Many short-lived looks leave no pile of dead entries behind.
+    for (int i = 0; i < 1000; ++i) {
+        look.sliceCount = i;
+        cache.Get(look, build);
+    }
+    EXPECT_EQ(builds, 1001);
+    EXPECT_EQ(cache.LiveCount(), 0u);
+    EXPECT_LE(cache.EntryCount(), 128u);
 }
 
 TEST(CircleMarker, FollowsItsWorldPointAndHidesWhileItIsBehindTheCamera) {

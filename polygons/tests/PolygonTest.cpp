@@ -183,6 +183,44 @@ TEST(Polygon, FrameIsThreeSegmentsPerCornerInTheFrameColour) {
     }
 }
 
+TEST(Polygon, FrameMeshIsKeptUntilWhatItShowsChanges) {
+    PolygonScene s;
+    s.Set(SQUARE, 1);
+    const auto first = s.Frame().lines.at(0).vertices.Shared();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(s.Frame().lines.at(0).vertices.Shared(), first);
+    // Moving the floor changes only the batch's matrix.
+    s.polygon.Object().transform.SetPosition({0, 4, 0});
+    EXPECT_EQ(s.Frame().lines.at(0).vertices.Shared(), first);
+
+    struct Change {
+        const char* label;
+        void (*apply)(Polygon&);
+        size_t segments;
+        Vec3 firstTop;  // the far end of the first vertical edge
+        Color color;
+    };
+    const Change changes[] = {
+        {"height", [](Polygon& p) { p.height = 2; }, 12, {1, 2, 0}, Color::Red()},
+        {"frame colour", [](Polygon& p) { p.frameColor = Color::Green(); }, 12, {1, 2, 0}, Color::Green()},
+        {"points written directly", [](Polygon& p) { p.points.pop_back(); }, 9, {1, 2, 0}, Color::Green()},
+        {"points set", [](Polygon& p) {
+             Points square = SQUARE;
+             p.SetPoints(square, 5);
+         }, 12, {1, 5, 0}, Color::Green()},
+    };
+    auto previous = first;
+    for (const Change& change : changes) {
+        change.apply(s.polygon);
+        const LineBatch& batch = s.Frame().lines.at(0);
+        EXPECT_NE(batch.vertices.Shared(), previous) << change.label;
+        EXPECT_EQ(batch.SegmentCount(), change.segments) << change.label;
+        EXPECT_EQ(batch.vertices[3].position, change.firstTop) << change.label;
+        EXPECT_EQ(batch.vertices[3].color, change.color) << change.label;
+        previous = batch.vertices.Shared();
+    }
+}
+
 TEST(Polygon, FrameFollowsPointsThatDidNotTriangulateAndHidesWithShowFrame) {
     PolygonScene s;
     EXPECT_TRUE(s.Frame().lines.empty());  // nothing before the first footprint

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 
+#include "engine/draw/LineMesh.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/Shader.h"
@@ -167,6 +168,39 @@ TEST_F(RendererGlTest, UploadsOnceReuploadsOnChangeAndFreesWhatIsGone) {
     Render(std::span(&list, 1), SIZE, SIZE);
     EXPECT_EQ(GetRenderer().LastFrameStats().cachedMeshes, first.cachedMeshes - 1);
     EXPECT_EQ(GetRenderer().LastFrameStats().cachedTextures, first.cachedTextures - 1);
+}
+
+TEST_F(RendererGlTest, LineMeshesDrawInRecordingOrderAmongRecordedLinesAndUploadOnce) {
+    // Rows at pixel centres: y = 0.53125 is row 24, y = -0.46875 row 8.
+    constexpr float HIGH = 0.53125f;
+    constexpr float LOW = -0.46875f;
+    auto line = [](float y, Color color) {
+        return LineVertices{{{-1, y, 1}, color}, {{1, y, 1}, color}};
+    };
+    auto blue = std::make_shared<const LineMesh>(std::vector<LineVertex>{{{-1, HIGH, 1}, Color::Blue()},
+                                                                          {{1, HIGH, 1}, Color::Blue()}});
+    FrameDrawList list = WorldList();
+    list.lines.push_back({Mat4::Identity(), nullptr, line(HIGH, Color::Red())});
+    list.lines.push_back({Mat4::Identity(), nullptr, LineVertices(blue)});  // over the red line
+    list.lines.push_back({Mat4::Identity(), nullptr, line(LOW, Color::Green())});
+    // The same mesh again, moved down onto the green line by its matrix.
+    list.lines.push_back({Mat4::Translate({0, LOW - HIGH, 0}), nullptr, LineVertices(blue)});
+    list.lines.push_back({Mat4::Identity(), nullptr, line(LOW, Color::Red())});
+
+    const Picture picture = Render(std::span(&list, 1), SIZE, SIZE);
+    ExpectNear(picture.At(16, 24), Color::Blue());
+    ExpectNear(picture.At(16, 8), Color::Red());
+    const RenderStats first = GetRenderer().LastFrameStats();
+    EXPECT_EQ(first.lineMeshUploads, 1);
+    EXPECT_EQ(first.drawCalls, 5);
+
+    Render(std::span(&list, 1), SIZE, SIZE);
+    EXPECT_EQ(GetRenderer().LastFrameStats().lineMeshUploads, 0);
+
+    list.lines.clear();
+    blue.reset();
+    Render(std::span(&list, 1), SIZE, SIZE);
+    EXPECT_EQ(GetRenderer().LastFrameStats().cachedLineMeshes, first.cachedLineMeshes - 1);
 }
 
 TEST_F(RendererGlTest, MalformedMeshesDrawWhatIsValid) {
