@@ -11,7 +11,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/OverlaySpace.h"
 #include "engine/ui/UiRect.h"
-#include "markers/OverlayBatch.h"
+#include "engine/ui/OverlayBatch.h"
 
 namespace siteview {
 namespace {

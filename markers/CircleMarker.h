@@ -25,7 +25,7 @@
 #include "engine/scene/Cloneable.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Rect.h"
-#include "markers/OverlayBatch.h"
+#include "engine/ui/OverlayBatch.h"
 
 namespace siteview {
 

@@ -17,7 +17,7 @@
 #include "engine/ui/OverlaySpace.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
-#include "markers/OverlayBatch.h"
+#include "engine/ui/OverlayBatch.h"
 
 namespace siteview {
 namespace {

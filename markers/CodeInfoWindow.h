@@ -30,7 +30,7 @@
 #include "engine/math/Vec3.h"
 #include "engine/scene/Cloneable.h"
 #include "engine/scene/Ref.h"
-#include "markers/OverlayBatch.h"
+#include "engine/ui/OverlayBatch.h"
 
 namespace siteview {
 

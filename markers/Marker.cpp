@@ -24,9 +24,9 @@
 #include "engine/ui/Rect.h"
 #include "markers/CircleMarker.h"
 #include "markers/CodeInfoWindow.h"
-#include "markers/IconCache.h"
+#include "engine/ui/IconCache.h"
 #include "markers/MarkerPickTable.h"
-#include "markers/OverlayBatch.h"
+#include "engine/ui/OverlayBatch.h"
 
 namespace siteview {
 namespace {

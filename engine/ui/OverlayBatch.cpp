@@ -1,6 +1,6 @@
 // OverlayBatch: collecting the frame's pieces and merging them per layer and
 // texture.
-#include "markers/OverlayBatch.h"
+#include "engine/ui/OverlayBatch.h"
 
 #include <cmath>
 #include <cstdint>
@@ -17,7 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/OverlaySpace.h"
 #include "engine/ui/Text.h"
-#include "markers/OverlayBatchLayer.h"
+#include "engine/ui/OverlayBatchLayer.h"
 
 namespace siteview {
 

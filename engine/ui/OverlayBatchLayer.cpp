@@ -1,8 +1,8 @@
 // OverlayBatchLayer: handing the merged arrays to the overlay layout.
-#include "markers/OverlayBatchLayer.h"
+#include "engine/ui/OverlayBatchLayer.h"
 
 #include "engine/scene/CloneMap.h"
-#include "markers/OverlayBatch.h"
+#include "engine/ui/OverlayBatch.h"
 
 namespace siteview {
 

@@ -37,7 +37,7 @@
 #include "engine/text/FontStyle.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/TextAlignment.h"
-#include "markers/GlyphAtlas.h"
+#include "engine/ui/GlyphAtlas.h"
 
 namespace siteview {
 
