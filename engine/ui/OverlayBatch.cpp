@@ -1,7 +1,9 @@
-// OverlayBatch: collecting the frame's pieces and merging them per layer and
-// texture.
+// OverlayBatch: the frame's pieces (kept in slots or handed in for one
+// frame), merged per layer and texture, rebuilt only when their looks change.
 #include "engine/ui/OverlayBatch.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -15,9 +17,9 @@
 #include "engine/text/Utf8.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/OverlayBatchLayer.h"
 #include "engine/ui/OverlaySpace.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/OverlayBatchLayer.h"
 
 namespace siteview {
 
@@ -28,21 +30,14 @@ struct OverlayBatch::Merged {
 
     // Room for count more vertices without passing the index range.
     bool HasRoom(size_t count) const { return count <= std::numeric_limits<uint32_t>::max() - content.vertices.size(); }
-
-    void AddQuad(const Vec3 (&corners)[4], const Vec2 (&uvs)[4], Color color) {
-        if (!HasRoom(4)) return;
-        const auto base = static_cast<uint32_t>(content.vertices.size());
-        for (int i = 0; i < 4; ++i) {
-            content.vertices.push_back({corners[i].x, corners[i].y, 0});
-            content.uv.push_back(uvs[i]);
-            content.colors.push_back(color);
-        }
-        // Clockwise on the screen, as the overlay's own quads.
-        content.triangles.insert(content.triangles.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
-    }
 };
 
 namespace {
+
+// Creation stamps: a slot's place in the drawing order, and a batch's
+// identity for the slots that point at it. Only their order matters.
+std::atomic<uint64_t> nextStamp{1};
+uint64_t NewStamp() { return nextStamp.fetch_add(1, std::memory_order_relaxed); }
 
 // The x and y rows of an overlay element's matrix (the overlay draws in the
 // plane), applied without a call per point.
@@ -72,7 +67,33 @@ Vec2 AlignedCorner(const Rect& rect, float width, float height, TextAlignment al
     return {std::round(x), std::round(y)};
 }
 
+// A quad's four corners, counter-clockwise from the lower left.
+void WriteQuad(const PlaneMap& map, float left, float bottom, float right, float top, Vec3* out) {
+    out[0] = map({left, bottom, 0});
+    out[1] = map({right, bottom, 0});
+    out[2] = map({right, top, 0});
+    out[3] = map({left, top, 0});
+}
+
+// A quad's uv, colours and triangles, after its four vertices at base.
+void AddQuadAttributes(OverlayBatchLayer::Content& content, uint32_t base, const Vec2 (&uvs)[4], Color color) {
+    content.uv.insert(content.uv.end(), std::begin(uvs), std::end(uvs));
+    content.colors.insert(content.colors.end(), 4, color);
+    // Clockwise on the screen, as the overlay's own quads.
+    content.triangles.insert(content.triangles.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+}
+
 }  // namespace
+
+bool OverlayBatch::Content::SameLook(const Content& other) const {
+    return layer == other.layer && kind == other.kind && texture == other.texture && mesh == other.mesh &&
+           meshVersion == other.meshVersion && tint == other.tint && text == other.text && font == other.font &&
+           fontSize == other.fontSize && style == other.style && alignment == other.alignment;
+}
+
+OverlayBatch::OverlayBatch() : serial_(NewStamp()) {}
+
+OverlayBatch::OverlayBatch(const OverlayBatch& other) : Cloneable(other), serial_(NewStamp()) {}
 
 OverlayBatch& OverlayBatch::Of(SceneObject& canvasObject) {
     if (OverlayBatch* existing = canvasObject.GetComponent<OverlayBatch>()) return *existing;
@@ -97,154 +118,432 @@ bool OverlayBatch::CanBatch(const Graphic& graphic) {
     return dynamic_cast<const Image*>(&graphic) || dynamic_cast<const Text*>(&graphic);
 }
 
-std::vector<OverlayBatch::Piece>& OverlayBatch::PiecesOf(Layer layer) {
-    const uint64_t frame = Object().GetScene().FrameCount();
-    if (frame != currentFrame_) {
-        for (std::vector<Piece>& pieces : current_) pieces.clear();
-        currentFrame_ = frame;
+uint64_t OverlayBatch::Frame() const { return Object().GetScene().FrameCount(); }
+
+std::optional<OverlayBatch::Content> OverlayBatch::MeshContent(Layer layer, std::shared_ptr<const Mesh> mesh,
+                                                               const Mat4& toScreen, Color tint,
+                                                               std::shared_ptr<const Texture> texture) {
+    if (!mesh || mesh->Triangles().empty()) return std::nullopt;
+    Content content;
+    content.layer = layer;
+    content.kind = Kind::Mesh;
+    content.meshVersion = mesh->Version();
+    content.mesh = std::move(mesh);
+    content.texture = std::move(texture);
+    content.toScreen = toScreen;
+    content.tint = tint;
+    return content;
+}
+
+std::optional<OverlayBatch::Content> OverlayBatch::RectContent(Layer layer, std::shared_ptr<const Texture> texture,
+                                                               const Rect& rect, const Mat4& toScreen, Color tint) {
+    if (!(rect.width > 0) || !(rect.height > 0) || !std::isfinite(rect.XMax()) || !std::isfinite(rect.YMax())) {
+        return std::nullopt;
     }
-    return current_[static_cast<size_t>(layer)];
+    Content content;
+    content.layer = layer;
+    content.kind = Kind::Rect;
+    content.texture = std::move(texture);
+    content.rect = rect;
+    content.toScreen = toScreen;
+    content.tint = tint;
+    return content;
+}
+
+std::optional<OverlayBatch::Content> OverlayBatch::TextContent(const Text& text, const Mat4& toScreen) {
+    if (text.GetText().empty()) return std::nullopt;
+    Content content;
+    content.font = text.GetFont();
+    if (!content.font) return std::nullopt;
+    content.layer = Layer::Texts;
+    content.kind = Kind::Text;
+    content.text = text.GetText();
+    content.fontSize = text.FontSize();
+    content.style = text.Style();
+    content.alignment = text.Alignment();
+    content.rect = text.LocalRect();
+    content.toScreen = toScreen;
+    content.tint = text.color;
+    return content;
+}
+
+std::optional<OverlayBatch::Content> OverlayBatch::GraphicContent(const Graphic& graphic, const Mat4& toScreen) {
+    if (const auto* text = dynamic_cast<const Text*>(&graphic)) return TextContent(*text, toScreen);
+    if (const auto* image = dynamic_cast<const Image*>(&graphic)) {
+        return RectContent(Layer::Panels, image->texture, image->LocalRect(), toScreen, image->color);
+    }
+    return std::nullopt;
+}
+
+std::vector<OverlayBatch::Content>& OverlayBatch::ImmediateOf(Layer layer) {
+    const uint64_t frame = Frame();
+    if (frame != immediateFrame_) {
+        for (std::vector<Content>& pieces : immediate_) pieces.clear();
+        immediateFrame_ = frame;
+    }
+    return immediate_[static_cast<size_t>(layer)];
 }
 
 void OverlayBatch::AddMesh(Layer layer, std::shared_ptr<const Mesh> mesh, const Mat4& toScreen, Color tint,
                            std::shared_ptr<const Texture> texture) {
-    if (!mesh || mesh->Triangles().empty()) return;
-    Piece piece;
-    piece.kind = Kind::Mesh;
-    piece.mesh = std::move(mesh);
-    piece.texture = std::move(texture);
-    piece.toScreen = toScreen;
-    piece.tint = tint;
-    PiecesOf(layer).push_back(std::move(piece));
+    if (auto content = MeshContent(layer, std::move(mesh), toScreen, tint, std::move(texture))) {
+        ImmediateOf(layer).push_back(std::move(*content));
+    }
 }
 
 void OverlayBatch::AddRect(Layer layer, std::shared_ptr<const Texture> texture, const Rect& rect, const Mat4& toScreen,
                            Color tint) {
-    if (!(rect.width > 0) || !(rect.height > 0) || !std::isfinite(rect.XMax()) || !std::isfinite(rect.YMax())) {
-        return;
+    if (auto content = RectContent(layer, std::move(texture), rect, toScreen, tint)) {
+        ImmediateOf(layer).push_back(std::move(*content));
     }
-    Piece piece;
-    piece.kind = Kind::Rect;
-    piece.texture = std::move(texture);
-    piece.rect = rect;
-    piece.toScreen = toScreen;
-    piece.tint = tint;
-    PiecesOf(layer).push_back(std::move(piece));
 }
 
 void OverlayBatch::AddText(const Text& text, const Mat4& toScreen) {
-    if (text.GetText().empty()) return;
-    Piece piece;
-    piece.kind = Kind::Text;
-    piece.text = text.GetText();
-    piece.font = text.GetFont();
-    if (!piece.font) return;
-    piece.fontSize = text.FontSize();
-    piece.style = text.Style();
-    piece.alignment = text.Alignment();
-    piece.rect = text.LocalRect();
-    piece.toScreen = toScreen;
-    piece.tint = text.color;
-    PiecesOf(Layer::Texts).push_back(std::move(piece));
+    if (auto content = TextContent(text, toScreen)) ImmediateOf(Layer::Texts).push_back(std::move(*content));
 }
 
 bool OverlayBatch::AddGraphic(const Graphic& graphic, const Mat4& toScreen) {
-    if (const auto* text = dynamic_cast<const Text*>(&graphic)) {
-        AddText(*text, toScreen);
-        return true;
+    if (!CanBatch(graphic)) return false;
+    if (auto content = GraphicContent(graphic, toScreen)) {
+        const Layer layer = content->layer;
+        ImmediateOf(layer).push_back(std::move(*content));
     }
-    if (const auto* image = dynamic_cast<const Image*>(&graphic)) {
-        AddRect(Layer::Panels, image->texture, image->LocalRect(), toScreen, image->color);
-        return true;
-    }
-    return false;
+    return true;
 }
+
+// ---- Slots ----
+
+OverlayBatch::Slot::Slot() : order_(NewStamp()) {}
+
+OverlayBatch::Slot::Slot(const Slot&) : order_(NewStamp()) {}
+
+OverlayBatch::Slot::~Slot() {
+    OverlayBatch* batch = batch_.Get();
+    if (batch && batch->serial_ == batchSerial_) batch->Free(record_);
+}
+
+void OverlayBatch::Slot::SetMesh(OverlayBatch& batch, Layer layer, std::shared_ptr<const Mesh> mesh,
+                                 const Mat4& toScreen, Color tint, std::shared_ptr<const Texture> texture) {
+    batch.Submit(*this, MeshContent(layer, std::move(mesh), toScreen, tint, std::move(texture)));
+}
+
+void OverlayBatch::Slot::SetRect(OverlayBatch& batch, Layer layer, std::shared_ptr<const Texture> texture,
+                                 const Rect& rect, const Mat4& toScreen, Color tint) {
+    batch.Submit(*this, RectContent(layer, std::move(texture), rect, toScreen, tint));
+}
+
+bool OverlayBatch::Slot::SetGraphic(OverlayBatch& batch, const Graphic& graphic, const Mat4& toScreen) {
+    if (!CanBatch(graphic)) return false;
+    batch.Submit(*this, GraphicContent(graphic, toScreen));
+    return true;
+}
+
+bool OverlayBatch::Slot::Keep(OverlayBatch& batch) {
+    if (batchSerial_ != batch.serial_ || !batch.records_[record_].hasContent) return false;
+    batch.MarkShown(record_);
+    return true;
+}
+
+void OverlayBatch::Bind(Slot& slot) {
+    if (slot.batchSerial_ == serial_) return;
+    if (OverlayBatch* previous = slot.batch_.Get(); previous && previous->serial_ == slot.batchSerial_) {
+        previous->Free(slot.record_);
+    }
+    uint32_t index;
+    if (freeRecords_.empty()) {
+        index = static_cast<uint32_t>(records_.size());
+        records_.emplace_back();
+        shownFrame_.push_back(0);
+    } else {
+        index = freeRecords_.back();
+        freeRecords_.pop_back();
+        records_[index] = Record{};
+        shownFrame_[index] = 0;
+    }
+    Record& record = records_[index];
+    record.order = slot.order_;
+    record.live = true;
+    // Slots are made in the order they are drawn, so most go at the end.
+    const auto byOrder = [this](uint32_t a, uint64_t order) { return records_[a].order < order; };
+    if (order_.empty() || records_[order_.back()].order < slot.order_) {
+        order_.push_back(index);
+    } else {
+        order_.insert(std::lower_bound(order_.begin(), order_.end(), slot.order_, byOrder), index);
+    }
+    slot.batch_ = MakeRef(*this);
+    slot.batchSerial_ = serial_;
+    slot.record_ = index;
+}
+
+void OverlayBatch::Submit(Slot& slot, std::optional<Content> content) {
+    Bind(slot);
+    Record& record = records_[slot.record_];
+    if (!content) {
+        // Nothing to draw: the piece leaves the merged arrays.
+        if (record.drawn) rebuild_ = true;
+        record.hasContent = false;
+        return;
+    }
+    if (!record.hasContent || !(record.content == *content)) {
+        if (record.hasContent && record.drawn && record.content.SameLook(*content)) {
+            if (!record.moved) {
+                record.moved = true;
+                moved_.push_back(slot.record_);
+            }
+        } else {
+            rebuild_ = true;
+        }
+        record.content = std::move(*content);
+        record.hasContent = true;
+    }
+    MarkShown(slot.record_);
+}
+
+void OverlayBatch::MarkShown(uint32_t index) {
+    const uint64_t frame = Frame();
+    if (shownFrame_[index] == frame) return;
+    shownFrame_[index] = frame;
+    if (keptFrame_ != frame) {
+        keptFrame_ = frame;
+        keptDrawn_ = 0;
+    }
+    if (records_[index].drawn) {
+        ++keptDrawn_;
+    } else {
+        rebuild_ = true;
+    }
+}
+
+void OverlayBatch::Free(uint32_t index) {
+    Record& record = records_[index];
+    if (record.drawn) rebuild_ = true;
+    // Dropped from the drawing order, and reusable, at the next rebuild.
+    record.live = false;
+    record.hasContent = false;
+    record.drawn = false;
+    shownFrame_[index] = 0;
+}
+
+// ---- The frame ----
 
 void OverlayBatch::OnCreated() { LayerAt(0); }
 
-void OverlayBatch::Invalidate() {
-    for (std::vector<Piece>& pieces : previous_) pieces.clear();
-    // An empty frame would still equal an empty previous one.
-    forceBuild_ = true;
-}
-
 void OverlayBatch::Prepare() {
-    const uint64_t frame = Object().GetScene().FrameCount();
+    const uint64_t frame = Frame();
     if (prepared_ && preparedFrame_ == frame) return;
     prepared_ = true;
     preparedFrame_ = frame;
     // Pieces handed in during an earlier frame whose layout never ran are stale.
-    if (currentFrame_ != frame) {
-        for (std::vector<Piece>& pieces : current_) pieces.clear();
-        currentFrame_ = frame;
+    if (immediateFrame_ != frame) {
+        for (std::vector<Content>& pieces : immediate_) pieces.clear();
+        immediateFrame_ = frame;
     }
-    if (current_ == previous_ && !forceBuild_) {
-        for (std::vector<Piece>& pieces : current_) pieces.clear();
-        return;
+    // A drawn piece that was neither handed in nor kept this frame is gone.
+    if (keptFrame_ != frame) keptDrawn_ = 0;
+    if (keptDrawn_ != drawnRecords_ || immediate_ != drawnImmediate_) rebuild_ = true;
+    // A moved piece that could not be placed as one run of vertices (a line
+    // whose glyphs span pages) is rebuilt rather than moved.
+    for (const uint32_t index : moved_) {
+        const Record& record = records_[index];
+        if (record.drawn && record.vertexCount != VertexCount(record.content, record.run)) rebuild_ = true;
     }
-    forceBuild_ = false;
-    ++buildCount_;
-    std::vector<Merged> merged;
-    Build(merged);
-    atlas_.Upload();
-    DropUnusedRuns(current_[static_cast<size_t>(Layer::Texts)].size());
-    drawCount_ = 0;
-    size_t index = 0;
-    for (Merged& draw : merged) {
-        if (draw.content.triangles.empty()) continue;
-        LayerAt(index++).SetContent(draw.texture, std::move(draw.content));
-        ++drawCount_;
+    if (rebuild_) {
+        Rebuild();
+    } else if (!moved_.empty()) {
+        MoveInPlace();
     }
-    for (; index < layers_.size(); ++index) {
-        OverlayBatchLayer* layer = layers_[index].Get();
-        if (layer && layer->HasTriangles()) layer->SetContent(nullptr, {});
-    }
-    std::swap(previous_, current_);
-    for (std::vector<Piece>& pieces : current_) pieces.clear();
+    for (const uint32_t index : moved_) records_[index].moved = false;
+    moved_.clear();
 }
 
-void OverlayBatch::Build(std::vector<Merged>& merged) {
+void OverlayBatch::MoveInPlace() {
+    ++buildCount_;
+    for (const uint32_t index : moved_) {
+        const Record& record = records_[index];
+        if (!record.drawn || record.vertexCount == 0) continue;
+        OverlayBatchLayer* layer = layers_[record.draw].Get();
+        if (!layer) continue;
+        const std::span<Vec3> vertices = layer->EditVertices();
+        if (record.firstVertex + record.vertexCount > vertices.size()) continue;
+        WriteVertices(record.content, record.run, vertices.data() + record.firstVertex);
+    }
+}
+
+void OverlayBatch::Rebuild() {
+    rebuild_ = false;
+    ++buildCount_;
+    ++rebuildCount_;
+    const uint64_t frame = Frame();
+    std::erase_if(order_, [this](uint32_t index) {
+        if (records_[index].live) return false;
+        freeRecords_.push_back(index);
+        return true;
+    });
+
+    std::vector<Merged> merged;
+    std::vector<std::pair<uint32_t, Placement>> placed;
+    size_t texts = 0;
     for (size_t layer = 0; layer < LAYER_COUNT; ++layer) {
         const size_t layerStart = merged.size();
-        for (const Piece& piece : current_[layer]) {
-            switch (piece.kind) {
-                case Kind::Rect: {
-                    const Rect& r = piece.rect;
-                    const PlaneMap map(piece.toScreen);
-                    const Vec3 corners[4] = {map({r.x, r.y, 0}), map({r.XMax(), r.y, 0}), map({r.XMax(), r.YMax(), 0}),
-                                             map({r.x, r.YMax(), 0})};
-                    const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-                    MergedFor(merged, layerStart, piece.texture, 4).AddQuad(corners, uvs, piece.tint);
-                    break;
-                }
-                case Kind::Mesh: {
-                    const Mesh& mesh = *piece.mesh;
-                    const size_t count = mesh.Vertices().size();
-                    OverlayBatchLayer::Content& draw = MergedFor(merged, layerStart, piece.texture, count).content;
-                    if (count > std::numeric_limits<uint32_t>::max() - draw.vertices.size()) break;
-                    const auto base = static_cast<uint32_t>(draw.vertices.size());
-                    const PlaneMap map(piece.toScreen);
-                    for (const Vec3& vertex : mesh.Vertices()) draw.vertices.push_back(map(vertex));
-                    if (mesh.Uv().size() == count) {
-                        draw.uv.insert(draw.uv.end(), mesh.Uv().begin(), mesh.Uv().end());
-                    } else {
-                        draw.uv.resize(draw.uv.size() + count);
-                    }
-                    if (mesh.Colors().size() == count && piece.tint == Color::White()) {
-                        draw.colors.insert(draw.colors.end(), mesh.Colors().begin(), mesh.Colors().end());
-                    } else {
-                        for (size_t i = 0; i < count; ++i) {
-                            draw.colors.push_back(
-                                Tinted(mesh.Colors().size() == count ? mesh.Colors()[i] : Color::White(), piece.tint));
-                        }
-                    }
-                    for (const uint32_t index : mesh.Triangles()) draw.triangles.push_back(base + index);
-                    break;
-                }
-                case Kind::Text:
-                    AppendText(piece, merged, layerStart);
-                    break;
+        for (const uint32_t index : order_) {
+            Record& record = records_[index];
+            if (static_cast<size_t>(record.content.layer) != layer) continue;
+            record.drawn = record.hasContent && shownFrame_[index] == frame;
+            if (!record.drawn) continue;
+            Placement placement;
+            Append(record.content, merged, layerStart, placement);
+            placed.emplace_back(index, placement);
+            if (record.content.kind == Kind::Text) ++texts;
+        }
+        for (const Content& content : immediate_[layer]) {
+            Placement unused;
+            Append(content, merged, layerStart, unused);
+            if (content.kind == Kind::Text) ++texts;
+        }
+    }
+    atlas_.Upload();
+    DropUnusedRuns(texts);
+
+    // Merged draws without triangles get no layer.
+    std::vector<size_t> layerOf(merged.size(), 0);
+    drawCount_ = 0;
+    size_t next = 0;
+    for (size_t i = 0; i < merged.size(); ++i) {
+        Merged& draw = merged[i];
+        if (draw.content.triangles.empty()) continue;
+        layerOf[i] = next;
+        LayerAt(next++).SetContent(draw.texture, std::move(draw.content));
+        ++drawCount_;
+    }
+    for (; next < layers_.size(); ++next) {
+        OverlayBatchLayer* layer = layers_[next].Get();
+        if (layer && layer->HasTriangles()) layer->SetContent(nullptr, {});
+    }
+    drawnRecords_ = placed.size();
+    for (const auto& [index, placement] : placed) {
+        Record& record = records_[index];
+        record.draw = layerOf[placement.merged];
+        record.firstVertex = placement.firstVertex;
+        record.vertexCount = placement.vertexCount;
+        record.run = placement.run;
+    }
+    keptFrame_ = frame;
+    keptDrawn_ = drawnRecords_;
+    drawnImmediate_ = immediate_;
+}
+
+size_t OverlayBatch::VertexCount(const Content& content, const TextRun* run) const {
+    switch (content.kind) {
+        case Kind::Rect:
+            return 4;
+        case Kind::Mesh:
+            return content.mesh->Vertices().size();
+        case Kind::Text:
+            return run && run->drawnWidth > 0 && run->lineHeight > 0 ? 4 * run->glyphs.size() : 0;
+    }
+    return 0;
+}
+
+void OverlayBatch::WriteVertices(const Content& content, const TextRun* run, Vec3* out) const {
+    const PlaneMap map(content.toScreen);
+    switch (content.kind) {
+        case Kind::Rect: {
+            const Rect& r = content.rect;
+            WriteQuad(map, r.x, r.y, r.XMax(), r.YMax(), out);
+            return;
+        }
+        case Kind::Mesh:
+            for (const Vec3& vertex : content.mesh->Vertices()) *out++ = map(vertex);
+            return;
+        case Kind::Text: {
+            if (!run) return;
+            const Vec2 corner = AlignedCorner(content.rect, static_cast<float>(run->drawnWidth),
+                                              static_cast<float>(run->lineHeight), content.alignment);
+            for (const auto& [glyph, pen] : run->glyphs) {
+                const float left = corner.x + static_cast<float>(pen + glyph->left);
+                const float bottom = corner.y;
+                WriteQuad(map, left, bottom, left + static_cast<float>(glyph->width),
+                          bottom + static_cast<float>(glyph->height), out);
+                out += 4;
             }
+            return;
+        }
+    }
+}
+
+void OverlayBatch::Append(const Content& content, std::vector<Merged>& merged, size_t layerStart,
+                          Placement& placement) {
+    static const Vec2 WHOLE[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    switch (content.kind) {
+        case Kind::Rect: {
+            Merged& draw = MergedFor(merged, layerStart, content.texture, 4);
+            if (!draw.HasRoom(4)) return;
+            const auto base = static_cast<uint32_t>(draw.content.vertices.size());
+            draw.content.vertices.resize(base + 4);
+            WriteVertices(content, nullptr, draw.content.vertices.data() + base);
+            AddQuadAttributes(draw.content, base, WHOLE, content.tint);
+            placement = {static_cast<size_t>(&draw - merged.data()), base, 4, nullptr};
+            return;
+        }
+        case Kind::Mesh: {
+            const Mesh& mesh = *content.mesh;
+            const size_t count = mesh.Vertices().size();
+            Merged& draw = MergedFor(merged, layerStart, content.texture, count);
+            if (!draw.HasRoom(count)) return;
+            OverlayBatchLayer::Content& arrays = draw.content;
+            const auto base = static_cast<uint32_t>(arrays.vertices.size());
+            arrays.vertices.resize(base + count);
+            WriteVertices(content, nullptr, arrays.vertices.data() + base);
+            if (mesh.Uv().size() == count) {
+                arrays.uv.insert(arrays.uv.end(), mesh.Uv().begin(), mesh.Uv().end());
+            } else {
+                arrays.uv.resize(arrays.uv.size() + count);
+            }
+            if (mesh.Colors().size() == count && content.tint == Color::White()) {
+                arrays.colors.insert(arrays.colors.end(), mesh.Colors().begin(), mesh.Colors().end());
+            } else {
+                for (size_t i = 0; i < count; ++i) {
+                    arrays.colors.push_back(
+                        Tinted(mesh.Colors().size() == count ? mesh.Colors()[i] : Color::White(), content.tint));
+                }
+            }
+            for (const uint32_t index : mesh.Triangles()) arrays.triangles.push_back(base + index);
+            placement = {static_cast<size_t>(&draw - merged.data()), base, count, nullptr};
+            return;
+        }
+        case Kind::Text: {
+            const TextRun& run = RunOf(content);
+            placement.run = &run;
+            if (run.drawnWidth <= 0 || run.lineHeight <= 0 || run.glyphs.empty()) return;
+            // Each glyph goes to the draw of its page; a piece whose glyphs
+            // span pages is rebuilt, not moved in place.
+            std::vector<Vec3> corners(4 * run.glyphs.size());
+            WriteVertices(content, &run, corners.data());
+            size_t firstMerged = SIZE_MAX;
+            size_t firstVertex = 0;
+            bool contiguous = true;
+            for (size_t g = 0; g < run.glyphs.size(); ++g) {
+                const GlyphAtlas::Glyph& glyph = *run.glyphs[g].first;
+                Merged& draw =
+                    MergedFor(merged, layerStart, atlas_.PageTexture(static_cast<size_t>(glyph.page)), 4);
+                if (!draw.HasRoom(4)) continue;
+                const size_t drawIndex = static_cast<size_t>(&draw - merged.data());
+                const auto base = static_cast<uint32_t>(draw.content.vertices.size());
+                if (firstMerged == SIZE_MAX) {
+                    firstMerged = drawIndex;
+                    firstVertex = base;
+                } else if (drawIndex != firstMerged || base != firstVertex + 4 * g) {
+                    contiguous = false;
+                }
+                draw.content.vertices.insert(draw.content.vertices.end(), &corners[4 * g], &corners[4 * g] + 4);
+                const Vec2 uvs[4] = {
+                    {glyph.u0, glyph.v0}, {glyph.u1, glyph.v0}, {glyph.u1, glyph.v1}, {glyph.u0, glyph.v1}};
+                AddQuadAttributes(draw.content, base, uvs, content.tint);
+            }
+            if (contiguous && firstMerged != SIZE_MAX) {
+                placement = {firstMerged, firstVertex, 4 * run.glyphs.size(), &run};
+            }
+            return;
         }
     }
 }
@@ -256,26 +555,27 @@ size_t OverlayBatch::RunKeyHash::operator()(const RunKey& key) const {
     return hash * 31 + std::hash<std::string>{}(key.text);
 }
 
-const OverlayBatch::TextRun& OverlayBatch::RunOf(const Piece& piece) {
-    RunKey key{piece.font, piece.fontSize, piece.style, piece.text};
+const OverlayBatch::TextRun& OverlayBatch::RunOf(const Content& content) {
+    RunKey key{content.font, content.fontSize, content.style, content.text};
     auto found = runs_.find(key);
     if (found == runs_.end()) {
-        const Font& font = *piece.font;
+        const Font& font = *content.font;
         TextRun run;
-        run.lineHeight = font.LineHeight(piece.fontSize);
+        run.lineHeight = font.LineHeight(content.fontSize);
         // The element's rendered line is cut at the texture size limit.
-        run.drawnWidth = std::min(font.LineWidth(piece.text, piece.fontSize, piece.style), Texture::MAX_TEXTURE_SIZE);
+        run.drawnWidth =
+            std::min(font.LineWidth(content.text, content.fontSize, content.style), Texture::MAX_TEXTURE_SIZE);
         int64_t pen = 0;
-        for (const char32_t character : DecodeUtf8(piece.text)) {
+        for (const char32_t character : DecodeUtf8(content.text)) {
             if (pen >= run.drawnWidth) break;
-            if (const GlyphAtlas::Glyph* glyph = atlas_.Find(piece.font, piece.fontSize, piece.style, character)) {
+            if (const GlyphAtlas::Glyph* glyph = atlas_.Find(content.font, content.fontSize, content.style, character)) {
                 run.glyphs.push_back({glyph, static_cast<int>(pen)});
             }
-            pen += font.GlyphAdvance(character, piece.fontSize, piece.style);
+            pen += font.GlyphAdvance(character, content.fontSize, content.style);
         }
         found = runs_.emplace(std::move(key), std::move(run)).first;
     }
-    found->second.lastBuild = buildCount_;
+    found->second.lastBuild = rebuildCount_;
     return found->second;
 }
 
@@ -283,27 +583,7 @@ void OverlayBatch::DropUnusedRuns(size_t used) {
     // Runs are kept while texts come back with the same words; a cache much
     // larger than what is drawn is trimmed to what the last build used.
     if (runs_.size() <= 2 * used + RUN_CACHE_SLACK) return;
-    std::erase_if(runs_, [this](const auto& entry) { return entry.second.lastBuild != buildCount_; });
-}
-
-void OverlayBatch::AppendText(const Piece& piece, std::vector<Merged>& merged, size_t layerStart) {
-    const TextRun& run = RunOf(piece);
-    if (run.drawnWidth <= 0 || run.lineHeight <= 0) return;
-    const Vec2 corner = AlignedCorner(piece.rect, static_cast<float>(run.drawnWidth),
-                                      static_cast<float>(run.lineHeight), piece.alignment);
-    const PlaneMap map(piece.toScreen);
-    for (const auto& [glyph, pen] : run.glyphs) {
-        const float left = corner.x + static_cast<float>(pen + glyph->left);
-        const float right = left + static_cast<float>(glyph->width);
-        const float bottom = corner.y;
-        const float top = bottom + static_cast<float>(glyph->height);
-        const Vec3 corners[4] = {map({left, bottom, 0}), map({right, bottom, 0}), map({right, top, 0}),
-                                 map({left, top, 0})};
-        const Vec2 uvs[4] = {
-            {glyph->u0, glyph->v0}, {glyph->u1, glyph->v0}, {glyph->u1, glyph->v1}, {glyph->u0, glyph->v1}};
-        MergedFor(merged, layerStart, atlas_.PageTexture(static_cast<size_t>(glyph->page)), 4)
-            .AddQuad(corners, uvs, piece.tint);
-    }
+    std::erase_if(runs_, [this](const auto& entry) { return entry.second.lastBuild != rebuildCount_; });
 }
 
 OverlayBatch::Merged& OverlayBatch::MergedFor(std::vector<Merged>& merged, size_t layerStart,

@@ -1,4 +1,4 @@
-// OverlayBatchLayer: handing the merged arrays to the overlay layout.
+// OverlayBatchLayer: the merged arrays kept as a screen-space mesh.
 #include "engine/ui/OverlayBatchLayer.h"
 
 #include "engine/scene/CloneMap.h"
@@ -8,25 +8,12 @@ namespace siteview {
 
 void OverlayBatchLayer::SetContent(std::shared_ptr<const Texture> texture, Content content) {
     texture_ = std::move(texture);
-    hasTriangles_ = !content.triangles.empty();
-    content_ = std::move(content);
-    fresh_ = true;
-    SetVerticesDirty();
-}
-
-void OverlayBatchLayer::PopulateMesh(Mesh& mesh) {
-    if (!fresh_) {
-        // The layout wants the mesh again (its rectangle changed) and the
-        // arrays are gone: the batch rebuilds them for the next frame.
-        if (OverlayBatch* owner = batch.Get()) owner->Invalidate();
-        return;
-    }
-    fresh_ = false;
-    mesh.SetVertices(std::move(content_.vertices));
-    mesh.SetUv(std::move(content_.uv));
-    mesh.SetColors(std::move(content_.colors));
-    mesh.SetTriangles(std::move(content_.triangles));
-    content_ = {};
+    // Triangles first, so that setting the vertices checks no stale indices.
+    mesh_->SetTriangles({});
+    mesh_->SetVertices(std::move(content.vertices));
+    mesh_->SetUv(std::move(content.uv));
+    mesh_->SetColors(std::move(content.colors));
+    mesh_->SetTriangles(std::move(content.triangles));
 }
 
 void OverlayBatchLayer::RemapReferences(const CloneMap& map) { map.Remap(batch); }
