@@ -104,8 +104,11 @@ CircleMarker::Shape CircleMarker::CurrentShape() const {
 }
 
 void CircleMarker::OnCreated() {
-    // The overlay batch draws the ring; the graphic's own draw would draw it twice.
+    // The overlay batch draws the ring; the graphic's own draw would draw it
+    // twice, and the overlay layout has nothing else to do for it.
     enabled = false;
+    UiRect* rect = GetUiRect();
+    if (rect && !rect->IsAnchored() && Object().Children().empty()) rect->SetLaidOutByOwner(true);
 }
 
 bool CircleMarker::PlaceOnScreen() {
@@ -121,7 +124,7 @@ void CircleMarker::OnGui(GuiRecorder&) {
     inFront_ = PlaceOnScreen();
     if (!inFront_) return;
     if (OverlayBatch* batch = batchLink_.For(Object())) {
-        batch->AddMesh(OverlayBatch::Layer::Rings, RingMesh(), LocalToScreenMatrix(Object()), color);
+        slot_.SetMesh(*batch, OverlayBatch::Layer::Rings, RingMesh(), LocalToScreenMatrix(Object()), color);
     }
 }
 

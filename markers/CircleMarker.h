@@ -90,6 +90,7 @@ private:
     Shape builtShape_;
     bool built_ = false;
     OverlayBatch::Link batchLink_;
+    OverlayBatch::Slot slot_;
 };
 
 }  // namespace siteview

@@ -99,15 +99,55 @@ void CodeInfoWindow::RemapReferences(const CloneMap& map) {
     map.Remap(rT);
     map.Remap(contentRt);
     // A copy of a live window: its graphics were switched off with the original's.
-    for (Ref<Graphic>& graphic : batched_) map.Remap(graphic);
+    for (Batched& batched : batched_) map.Remap(batched.graphic);
 }
 
 void CodeInfoWindow::OnCreated() {
+    bool layoutHasWork = false;
     for (Graphic* graphic : Object().GetComponentsInChildren<Graphic>(true)) {
-        if (!graphic->enabled || !OverlayBatch::CanBatch(*graphic)) continue;
+        if (!graphic->enabled) continue;
+        if (!OverlayBatch::CanBatch(*graphic)) {
+            layoutHasWork = true;
+            continue;
+        }
         graphic->enabled = false;
-        batched_.push_back(MakeRef(*graphic));
+        const UiRect* rect = graphic->GetUiRect();
+        batched_.push_back({MakeRef(*graphic), rect ? MakeRef(*rect) : Ref<const UiRect>(), {}, std::nullopt});
     }
+    for (const UiRect* rect : Object().GetComponentsInChildren<UiRect>(true)) layoutHasWork |= rect->IsAnchored();
+    UiRect* own = Object().GetComponent<UiRect>();
+    if (own && !layoutHasWork) own->SetLaidOutByOwner(true);
+}
+
+std::optional<CodeInfoWindow::Look> CodeInfoWindow::LookOf(const OverlayBatch& batch, Batched& batched) const {
+    const Graphic& graphic = *batched.graphic.Get();
+    const SceneObject& element = graphic.Object();
+    if (&element != &Object() && element.Parent() != &Object()) return std::nullopt;
+    if (!batched.rect) {
+        if (const UiRect* rect = graphic.GetUiRect()) batched.rect = MakeRef(*rect);
+    }
+    const UiRect* rect = batched.rect.Get();
+    const Transform& window = Object().transform;
+    return Look{&batch,
+                Object().Parent(),
+                window.LocalPosition(),
+                window.LocalScale(),
+                window.LocalRotation(),
+                element.transform.LocalPosition(),
+                element.transform.LocalScale(),
+                element.transform.LocalRotation(),
+                graphic.Revision(),
+                rect ? rect->Revision() : 0,
+                graphic.color};
+}
+
+void CodeInfoWindow::PlaceAt(const OverlayBatch& batch, const Vec3& screen) {
+    // Under the Canvas itself the local position is the screen position, so
+    // an unchanged one needs no new placement.
+    const bool onCanvas = Object().Parent() == &batch.Object();
+    if (onCanvas && placed_ && placed_->first == screen && placed_->second == GetTransform().LocalPosition()) return;
+    SetScreenPositionOf(Object(), screen);
+    if (onCanvas) placed_.emplace(screen, GetTransform().LocalPosition());
 }
 
 void CodeInfoWindow::OnGui(GuiRecorder&) {
@@ -116,24 +156,33 @@ void CodeInfoWindow::OnGui(GuiRecorder&) {
     float scale = 1;
     if (enableAutoScale) {
         scale = DistanceScale(Vec3::Distance(camera->GetTransform().Position(), worldPos));
-        GetTransform().SetLocalScale({scale, scale, scale});
+        const Vec3 scaled{scale, scale, scale};
+        if (GetTransform().LocalScale() != scaled) GetTransform().SetLocalScale(scaled);
     }
     const Vec3 anchor = camera->WorldToScreenPoint(worldPos);
     anchorInFront_ = anchor.z > 0 && anchor.IsFinite();
     if (!anchorInFront_) return;
-    SetScreenPositionOf(Object(), {anchor.x, anchor.y + scale * baseOffset, anchor.z});
+    const Vec3 screen{anchor.x, anchor.y + scale * baseOffset, anchor.z};
     OverlayBatch* batch = batchLink_.For(Object());
-    if (!batch) return;
-    const Mat4 windowToScreen = LocalToScreenMatrix(Object());
-    for (const Ref<Graphic>& ref : batched_) {
-        const Graphic* graphic = ref.Get();
+    if (!batch) {
+        SetScreenPositionOf(Object(), screen);
+        return;
+    }
+    PlaceAt(*batch, screen);
+    std::optional<Mat4> windowToScreen;
+    for (Batched& batched : batched_) {
+        const Graphic* graphic = batched.graphic.Get();
         if (!graphic || !graphic->Object().ActiveInHierarchy()) continue;
+        const std::optional<Look> look = LookOf(*batch, batched);
+        if (look && batched.drawnFrom == look && batched.slot.Keep(*batch)) continue;
         const SceneObject& element = graphic->Object();
+        if (!windowToScreen) windowToScreen = LocalToScreenMatrix(Object());
         // The template's graphics are on the window or on its children.
-        const Mat4 toScreen = &element == &Object()           ? windowToScreen
-                              : element.Parent() == &Object() ? windowToScreen * element.transform.LocalMatrix()
+        const Mat4 toScreen = &element == &Object()           ? *windowToScreen
+                              : element.Parent() == &Object() ? *windowToScreen * element.transform.LocalMatrix()
                                                               : LocalToScreenMatrix(element);
-        batch->AddGraphic(*graphic, toScreen);
+        batched.slot.SetGraphic(*batch, *graphic, toScreen);
+        batched.drawnFrom = look;
     }
 }
 

@@ -16,17 +16,24 @@
 //
 // The window's images and texts are drawn through the overlay batch of its
 // Canvas (OverlayBatch), with many other windows in a few draws: at creation
-// the window switches their own draws off, and every frame it hands them to
-// the batch. While the anchor is behind the camera (projected depth not
+// the window switches their own draws off (and, when that leaves nothing for
+// the overlay layout to do in its hierarchy, has the layout skip it), and
+// every frame it hands them to the batch, or keeps what it handed in when
+// neither the window's placement nor the graphic changed. While the anchor is behind the camera (projected depth not
 // positive) it hands nothing in and stays where it was, so a window never
 // appears mirrored at a place where nothing is; it comes back once the anchor
 // is in front again.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "engine/math/Color.h"
+#include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
 #include "engine/scene/Cloneable.h"
 #include "engine/scene/Ref.h"
@@ -36,6 +43,7 @@ namespace siteview {
 
 class CloneMap;
 class Graphic;
+class SceneObject;
 class Text;
 class UiRect;
 
@@ -102,9 +110,41 @@ protected:
     void OnGui(GuiRecorder&) override;
 
 private:
+    // What a batched graphic was drawn from: when none of it changed, the
+    // batch keeps the piece as it was.
+    struct Look {
+        const OverlayBatch* batch = nullptr;
+        const SceneObject* windowParent = nullptr;
+        Vec3 windowPosition;
+        Vec3 windowScale;
+        Quat windowRotation;
+        Vec3 elementPosition;
+        Vec3 elementScale;
+        Quat elementRotation;
+        uint64_t graphicRevision = 0;
+        uint64_t rectRevision = 0;
+        Color color;
+        bool operator==(const Look&) const = default;
+    };
+    struct Batched {
+        Ref<Graphic> graphic;
+        // The graphic's rectangle, found once.
+        Ref<const UiRect> rect;
+        OverlayBatch::Slot slot;
+        std::optional<Look> drawnFrom;
+    };
+
+    // Null for a graphic deeper than the window's children, whose placement
+    // the window does not follow: it is handed in every frame.
+    std::optional<Look> LookOf(const OverlayBatch& batch, Batched& batched) const;
+    // Stands the window at screen, unless it stands there already.
+    void PlaceAt(const OverlayBatch& batch, const Vec3& screen);
+
     bool anchorInFront_ = true;
+    // Where PlaceAt last stood the window, and the local position that gave.
+    std::optional<std::pair<Vec3, Vec3>> placed_;
     // The images and texts of the window's hierarchy that the batch draws.
-    std::vector<Ref<Graphic>> batched_;
+    std::vector<Batched> batched_;
     OverlayBatch::Link batchLink_;
 };
 

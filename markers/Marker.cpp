@@ -230,12 +230,22 @@ void Marker::OnGui(GuiRecorder& gui) {
     const auto width = static_cast<float>(width_);
     const auto height = static_cast<float>(height_);
     if (SceneObject* canvas = CanvasObject()) {
-        const Rect onScreen{point.x - width * 0.5f, point.y - height * 0.5f, width, height};
-        OverlayBatch::Of(*canvas).AddRect(OverlayBatch::Layer::Icons, texture, onScreen, Mat4::Identity(),
-                                          Color::White());
+        DrawIcon(*canvas, {point.x - width * 0.5f, point.y - height * 0.5f, width, height});
         return;
     }
     gui.DrawTexture(point.x - width * 0.5f, gui.ScreenHeight() - point.y - height * 0.5f, width, height, texture);
+}
+
+void Marker::DrawIcon(SceneObject& canvas, const Rect& onScreen) {
+    OverlayBatch* batch = iconBatch_.Get();
+    if (!batch || &batch->Object() != &canvas) {
+        batch = &OverlayBatch::Of(canvas);
+        iconBatch_ = MakeRef(*batch);
+    }
+    const IconLook look{batch, texture.get(), onScreen};
+    if (look == iconLook_ && iconSlot_.Keep(*batch)) return;
+    iconSlot_.SetRect(*batch, OverlayBatch::Layer::Icons, texture, onScreen, Mat4::Identity(), Color::White());
+    iconLook_ = look;
 }
 
 SceneObject* Marker::CanvasObject() {
