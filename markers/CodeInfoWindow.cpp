@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/camera/Camera.h"
+#include "engine/camera/ScreenProjector.h"
 #include "engine/scene/CloneMap.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -128,17 +129,22 @@ std::optional<CodeInfoWindow::Look> CodeInfoWindow::LookOf(const OverlayBatch& b
     }
     const UiRect* rect = batched.rect.Get();
     const Transform& window = Object().transform;
-    return Look{&batch,
+    return Look{{window.LocalPosition(), window.LocalScale(), window.LocalRotation()},
+                &batch,
                 Object().Parent(),
-                window.LocalPosition(),
-                window.LocalScale(),
-                window.LocalRotation(),
                 element.transform.LocalPosition(),
                 element.transform.LocalScale(),
                 element.transform.LocalRotation(),
                 graphic.Revision(),
                 rect ? rect->Revision() : 0,
-                graphic.color};
+                graphic.color,
+                graphic.MainTexture().get()};
+}
+
+bool CodeInfoWindow::Look::SameButPlacement(const Look& other) const {
+    Look moved = other;
+    moved.window = window;
+    return moved == *this;
 }
 
 void CodeInfoWindow::PlaceAt(const OverlayBatch& batch, const Vec3& screen) {
@@ -153,17 +159,18 @@ void CodeInfoWindow::PlaceAt(const OverlayBatch& batch, const Vec3& screen) {
 void CodeInfoWindow::OnGui(GuiRecorder&) {
     const Camera* camera = GetScene().MainCamera();
     if (!camera) return;
+    OverlayBatch* batch = batchLink_.For(Object());
+    const ScreenProjector projector = batch ? batch->ProjectorFor(*camera) : ScreenProjector(*camera);
     float scale = 1;
     if (enableAutoScale) {
-        scale = DistanceScale(Vec3::Distance(camera->GetTransform().Position(), worldPos));
+        scale = DistanceScale(Vec3::Distance(projector.Position(), worldPos));
         const Vec3 scaled{scale, scale, scale};
         if (GetTransform().LocalScale() != scaled) GetTransform().SetLocalScale(scaled);
     }
-    const Vec3 anchor = camera->WorldToScreenPoint(worldPos);
+    const Vec3 anchor = projector.WorldToScreenPoint(worldPos);
     anchorInFront_ = anchor.z > 0 && anchor.IsFinite();
     if (!anchorInFront_) return;
     const Vec3 screen{anchor.x, anchor.y + scale * baseOffset, anchor.z};
-    OverlayBatch* batch = batchLink_.For(Object());
     if (!batch) {
         SetScreenPositionOf(Object(), screen);
         return;
@@ -174,14 +181,15 @@ void CodeInfoWindow::OnGui(GuiRecorder&) {
         const Graphic* graphic = batched.graphic.Get();
         if (!graphic || !graphic->Object().ActiveInHierarchy()) continue;
         const std::optional<Look> look = LookOf(*batch, batched);
-        if (look && batched.drawnFrom == look && batched.slot.Keep(*batch)) continue;
+        const bool sameGraphic = look && batched.drawnFrom && batched.drawnFrom->SameButPlacement(*look);
+        if (sameGraphic && batched.drawnFrom->window == look->window && batched.slot.Keep(*batch)) continue;
         const SceneObject& element = graphic->Object();
         if (!windowToScreen) windowToScreen = LocalToScreenMatrix(Object());
         // The template's graphics are on the window or on its children.
         const Mat4 toScreen = &element == &Object()           ? *windowToScreen
                               : element.Parent() == &Object() ? *windowToScreen * element.transform.LocalMatrix()
                                                               : LocalToScreenMatrix(element);
-        batched.slot.SetGraphic(*batch, *graphic, toScreen);
+        if (!(sameGraphic && batched.slot.Move(*batch, toScreen))) batched.slot.SetGraphic(*batch, *graphic, toScreen);
         batched.drawnFrom = look;
     }
 }

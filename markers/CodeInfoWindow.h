@@ -45,6 +45,7 @@ class CloneMap;
 class Graphic;
 class SceneObject;
 class Text;
+class Texture;
 class UiRect;
 
 class CodeInfoWindow : public Cloneable<CodeInfoWindow> {
@@ -111,20 +112,27 @@ protected:
 
 private:
     // What a batched graphic was drawn from: when none of it changed, the
-    // batch keeps the piece as it was.
+    // batch keeps the piece as it was; when only the window's placement did,
+    // the batch moves it.
+    struct Placement {
+        Vec3 position;
+        Vec3 scale;
+        Quat rotation;
+        bool operator==(const Placement&) const = default;
+    };
     struct Look {
+        Placement window;
         const OverlayBatch* batch = nullptr;
         const SceneObject* windowParent = nullptr;
-        Vec3 windowPosition;
-        Vec3 windowScale;
-        Quat windowRotation;
         Vec3 elementPosition;
         Vec3 elementScale;
         Quat elementRotation;
         uint64_t graphicRevision = 0;
         uint64_t rectRevision = 0;
         Color color;
+        const Texture* texture = nullptr;
         bool operator==(const Look&) const = default;
+        bool SameButPlacement(const Look& other) const;
     };
     struct Batched {
         Ref<Graphic> graphic;

@@ -82,6 +82,7 @@ void Marker::SetPath(const std::optional<std::string>& path) {
 void Marker::SetRealPos(const Vec3& position) {
     GetTransform().SetPosition(position);
     realPos_ = position;
+    if (pickTable_) pickTable_->SetWorldPos(pickIndex_, GetTransform().Position());
     if (CodeInfoWindow* window = codeInfoWindow.Get()) window->SetWorldPos(position);
     if (CircleMarker* ring = mColorMarker.Get()) ring->SetRealPos(position);
 }
@@ -219,10 +220,15 @@ void Marker::OnUpdate() {
     needUpdate = false;
 }
 
+Vec3 Marker::ProjectedPoint(const Camera& camera) {
+    if (!pickTable_) return camera.WorldToScreenPoint(GetTransform().Position());
+    return pickTable_->Projected(pickIndex_, camera, GetScene().FrameCount(), Object().Parent());
+}
+
 void Marker::OnGui(GuiRecorder& gui) {
     const Camera* camera = GetScene().MainCamera();
     if (!camera) return;
-    const Vec3 point = camera->WorldToScreenPoint(GetTransform().Position());
+    const Vec3 point = ProjectedPoint(*camera);
     inFront_ = point.z > 0 && point.IsFinite();
     if (inFront_) screenPos_ = {point.x, point.y, 0};
     UpdatePickEntry();

@@ -17,8 +17,9 @@
 // the frame step logs it at error level, and the load is tried again on the
 // next frame), and in the GUI pass records where it lies on the screen and
 // draws its icon centred there, through the overlay batch of "Canvas" (or as a
-// GUI texture where there is no "Canvas"); an icon that did not move is kept
-// in the batch as it was. A marker whose point is behind the
+// GUI texture where there is no "Canvas"); the registry's table projects all
+// its markers in one pass, and an icon that did not move is kept in the
+// batch as it was. A marker is placed through SetRealPos only. A marker whose point is behind the
 // camera is neither drawn nor picked, and keeps its last ScreenPos, until the
 // point is in front again.
 #pragma once
@@ -36,6 +37,7 @@
 
 namespace siteview {
 
+class Camera;
 class CircleMarker;
 class CloneMap;
 class CodeInfoWindow;
@@ -147,6 +149,8 @@ private:
     // The overlay root, looked up by name until it is found.
     SceneObject* CanvasObject();
     void UpdatePickEntry();
+    // Where the marker's point lies on the screen in this frame, and its depth.
+    Vec3 ProjectedPoint(const Camera& camera);
     void DrawIcon(SceneObject& canvas, const Rect& onScreen);
 
     std::optional<std::string> path_;

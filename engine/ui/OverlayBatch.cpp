@@ -244,6 +244,36 @@ bool OverlayBatch::Slot::Keep(OverlayBatch& batch) {
     return true;
 }
 
+bool OverlayBatch::Slot::Move(OverlayBatch& batch, const Mat4& toScreen) {
+    if (batchSerial_ != batch.serial_ || !batch.records_[record_].hasContent) return false;
+    batch.MoveRecord(record_, toScreen);
+    return true;
+}
+
+void OverlayBatch::MoveRecord(uint32_t index, const Mat4& toScreen) {
+    Record& record = records_[index];
+    if (!(record.content.toScreen == toScreen)) {
+        record.content.toScreen = toScreen;
+        if (!record.drawn) {
+            rebuild_ = true;
+        } else if (!record.moved) {
+            record.moved = true;
+            moved_.push_back(index);
+        }
+    }
+    MarkShown(index);
+}
+
+const ScreenProjector& OverlayBatch::ProjectorFor(const Camera& camera) {
+    const uint64_t frame = Frame();
+    if (projectorCamera_ != &camera || projectorFrame_ != frame) {
+        projector_ = ScreenProjector(camera);
+        projectorCamera_ = &camera;
+        projectorFrame_ = frame;
+    }
+    return projector_;
+}
+
 void OverlayBatch::Bind(Slot& slot) {
     if (slot.batchSerial_ == serial_) return;
     if (OverlayBatch* previous = slot.batch_.Get(); previous && previous->serial_ == slot.batchSerial_) {

@@ -40,6 +40,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/camera/ScreenProjector.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mat4.h"
 #include "engine/scene/Cloneable.h"
@@ -51,6 +52,7 @@
 
 namespace siteview {
 
+class Camera;
 class Font;
 class Graphic;
 class Mesh;
@@ -106,6 +108,9 @@ public:
         // Draws in this frame what the slot drew last in that batch; false
         // (and nothing drawn) when it was handed nothing there.
         bool Keep(OverlayBatch& batch);
+        // As Keep, with the piece mapped to the screen by toScreen from now
+        // on: a move that rewrites its positions only.
+        bool Move(OverlayBatch& batch, const Mat4& toScreen);
 
     private:
         friend class OverlayBatch;
@@ -118,6 +123,11 @@ public:
 
     // Whether AddGraphic takes this graphic (images and texts).
     static bool CanBatch(const Graphic& graphic);
+
+    // The camera's world-to-screen conversion as it was at the first call in
+    // this frame: the overlay's elements that stand over world points take
+    // it once per frame rather than once each.
+    const ScreenProjector& ProjectorFor(const Camera& camera);
 
     // A mesh in some frame, mapped to the screen by toScreen; its vertex
     // colours are tinted. For this frame only.
@@ -228,6 +238,7 @@ private:
     void Submit(Slot& slot, std::optional<Content> content);
     void Bind(Slot& slot);
     void MarkShown(uint32_t record);
+    void MoveRecord(uint32_t record, const Mat4& toScreen);
     void Free(uint32_t record);
 
     void Rebuild();
@@ -246,6 +257,9 @@ private:
     OverlayBatchLayer& LayerAt(size_t index);
 
     uint64_t serial_;
+    ScreenProjector projector_;
+    const Camera* projectorCamera_ = nullptr;
+    uint64_t projectorFrame_ = 0;
     std::vector<Record> records_;
     // When each record was last shown; apart from the records, so that the
     // frame's bookkeeping reads one small array.
