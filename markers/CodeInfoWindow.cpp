@@ -15,6 +15,7 @@
 #include "engine/text/Font.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/OverlaySpace.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
@@ -100,7 +101,11 @@ void CodeInfoWindow::RemapReferences(const CloneMap& map) {
     map.Remap(rT);
     map.Remap(contentRt);
     // A copy of a live window: its graphics were switched off with the original's.
-    for (Batched& batched : batched_) map.Remap(batched.graphic);
+    for (Batched& batched : batched_) {
+        map.Remap(batched.graphic);
+        batched.rect.Reset();
+        batched.image = dynamic_cast<const Image*>(batched.graphic.Get());
+    }
 }
 
 void CodeInfoWindow::OnCreated() {
@@ -113,7 +118,8 @@ void CodeInfoWindow::OnCreated() {
         }
         graphic->enabled = false;
         const UiRect* rect = graphic->GetUiRect();
-        batched_.push_back({MakeRef(*graphic), rect ? MakeRef(*rect) : Ref<const UiRect>(), {}, std::nullopt});
+        batched_.push_back({MakeRef(*graphic), rect ? MakeRef(*rect) : Ref<const UiRect>(),
+                            dynamic_cast<const Image*>(graphic), {}, std::nullopt});
     }
     for (const UiRect* rect : Object().GetComponentsInChildren<UiRect>(true)) layoutHasWork |= rect->IsAnchored();
     UiRect* own = Object().GetComponent<UiRect>();
@@ -123,6 +129,7 @@ void CodeInfoWindow::OnCreated() {
 std::optional<CodeInfoWindow::Look> CodeInfoWindow::LookOf(const OverlayBatch& batch, Batched& batched) const {
     const Graphic& graphic = *batched.graphic.Get();
     const SceneObject& element = graphic.Object();
+    if (Object().Parent() != &batch.Object()) return std::nullopt;
     if (&element != &Object() && element.Parent() != &Object()) return std::nullopt;
     if (!batched.rect) {
         if (const UiRect* rect = graphic.GetUiRect()) batched.rect = MakeRef(*rect);
@@ -138,22 +145,13 @@ std::optional<CodeInfoWindow::Look> CodeInfoWindow::LookOf(const OverlayBatch& b
                 graphic.Revision(),
                 rect ? rect->Revision() : 0,
                 graphic.color,
-                graphic.MainTexture().get()};
+                batched.image ? batched.image->texture.get() : nullptr};
 }
 
 bool CodeInfoWindow::Look::SameButPlacement(const Look& other) const {
     Look moved = other;
     moved.window = window;
     return moved == *this;
-}
-
-void CodeInfoWindow::PlaceAt(const OverlayBatch& batch, const Vec3& screen) {
-    // Under the Canvas itself the local position is the screen position, so
-    // an unchanged one needs no new placement.
-    const bool onCanvas = Object().Parent() == &batch.Object();
-    if (onCanvas && placed_ && placed_->first == screen && placed_->second == GetTransform().LocalPosition()) return;
-    SetScreenPositionOf(Object(), screen);
-    if (onCanvas) placed_.emplace(screen, GetTransform().LocalPosition());
 }
 
 void CodeInfoWindow::OnGui(GuiRecorder&) {
@@ -175,7 +173,7 @@ void CodeInfoWindow::OnGui(GuiRecorder&) {
         SetScreenPositionOf(Object(), screen);
         return;
     }
-    PlaceAt(*batch, screen);
+    placement_.Place(Object(), batch->Object(), screen);
     std::optional<Mat4> windowToScreen;
     for (Batched& batched : batched_) {
         const Graphic* graphic = batched.graphic.Get();

@@ -29,7 +29,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -38,11 +37,13 @@
 #include "engine/scene/Cloneable.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/OverlayBatch.h"
+#include "engine/ui/ScreenPlacement.h"
 
 namespace siteview {
 
 class CloneMap;
 class Graphic;
+class Image;
 class SceneObject;
 class Text;
 class Texture;
@@ -130,6 +131,7 @@ private:
         uint64_t graphicRevision = 0;
         uint64_t rectRevision = 0;
         Color color;
+        // An image's picture (a text's look is in its revision).
         const Texture* texture = nullptr;
         bool operator==(const Look&) const = default;
         bool SameButPlacement(const Look& other) const;
@@ -138,19 +140,18 @@ private:
         Ref<Graphic> graphic;
         // The graphic's rectangle, found once.
         Ref<const UiRect> rect;
+        const Image* image = nullptr;
         OverlayBatch::Slot slot;
         std::optional<Look> drawnFrom;
     };
 
-    // Null for a graphic deeper than the window's children, whose placement
-    // the window does not follow: it is handed in every frame.
+    // Null for a window that is not a child of the Canvas, or a graphic
+    // deeper than the window's children, whose placement the window does not
+    // follow: it is handed in every frame.
     std::optional<Look> LookOf(const OverlayBatch& batch, Batched& batched) const;
-    // Stands the window at screen, unless it stands there already.
-    void PlaceAt(const OverlayBatch& batch, const Vec3& screen);
 
     bool anchorInFront_ = true;
-    // Where PlaceAt last stood the window, and the local position that gave.
-    std::optional<std::pair<Vec3, Vec3>> placed_;
+    ScreenPlacement placement_;
     // The images and texts of the window's hierarchy that the batch draws.
     std::vector<Batched> batched_;
     OverlayBatch::Link batchLink_;

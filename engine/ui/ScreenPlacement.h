@@ -1,0 +1,30 @@
+// ScreenPlacement: stands an overlay element at a screen point and remembers
+// where, so that standing it at the same point again costs nothing.
+//
+// For elements placed every frame over a world point: while the point stays
+// on the same pixel, the element is left as it is. Plain data owned by the
+// element; a copy remembers what the original placed, which the copy's own
+// transform then contradicts or confirms.
+#pragma once
+
+#include <optional>
+#include <utility>
+
+#include "engine/math/Vec3.h"
+
+namespace siteview {
+
+class SceneObject;
+
+class ScreenPlacement {
+public:
+    // As SetScreenPositionOf, skipped when the element is a child of canvas
+    // (whose frame is the screen's) that already stands at screen.
+    void Place(SceneObject& element, const SceneObject& canvas, const Vec3& screen);
+
+private:
+    // The last screen point and the local position it gave.
+    std::optional<std::pair<Vec3, Vec3>> placed_;
+};
+
+}  // namespace siteview
