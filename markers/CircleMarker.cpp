@@ -145,7 +145,7 @@ void CircleMarker::Draw(OverlayBatch& batch, const Vec3& screen) {
     const bool sameLook = drawn && drawn_ && drawn_->batch == &batch && drawn_->mesh == mesh.get() &&
                           drawn_->tint == color;
     if (sameLook && drawn == drawn_ && slot_.Keep(batch)) return;
-    const Mat4 toScreen = LocalToScreenMatrix(Object());
+    const Mat4 toScreen = ScreenPlacement::ToScreen(Object(), batch.Object());
     if (!(sameLook && slot_.Move(batch, toScreen))) {
         slot_.SetMesh(batch, OverlayBatch::Layer::Rings, std::move(mesh), toScreen, color);
     }

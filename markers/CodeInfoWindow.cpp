@@ -182,7 +182,7 @@ void CodeInfoWindow::OnGui(GuiRecorder&) {
         const bool sameGraphic = look && batched.drawnFrom && batched.drawnFrom->SameButPlacement(*look);
         if (sameGraphic && batched.drawnFrom->window == look->window && batched.slot.Keep(*batch)) continue;
         const SceneObject& element = graphic->Object();
-        if (!windowToScreen) windowToScreen = LocalToScreenMatrix(Object());
+        if (!windowToScreen) windowToScreen = ScreenPlacement::ToScreen(Object(), batch->Object());
         // The template's graphics are on the window or on its children.
         const Mat4 toScreen = &element == &Object()           ? *windowToScreen
                               : element.Parent() == &Object() ? *windowToScreen * element.transform.LocalMatrix()

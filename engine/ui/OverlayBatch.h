@@ -17,7 +17,8 @@
 // Pieces are drawn only in the frames they are handed in (what is not handed
 // in is not drawn), but the batch remembers them. An element keeps its pieces
 // in Slots: each frame it either hands a slot new content or, knowing nothing
-// changed, keeps it (Slot::Keep, which costs next to nothing). The merged
+// changed, keeps it (Slot::Keep, which costs next to nothing) or moves it
+// (Slot::Move, a new placement for the same look). The merged
 // arrays stay as they are while every piece is kept; a piece that only moved
 // (its placement or its rectangle) has its positions rewritten in place; a
 // piece that appears, disappears or changes its look rebuilds the merged

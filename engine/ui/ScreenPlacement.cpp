@@ -13,12 +13,18 @@ void ScreenPlacement::Place(SceneObject& element, const SceneObject& canvas, con
     if (onCanvas && placed_ && placed_->first == screen && placed_->second == element.transform.LocalPosition()) {
         return;
     }
-    SetScreenPositionOf(element, screen);
-    if (onCanvas) {
-        placed_.emplace(screen, element.transform.LocalPosition());
-    } else {
+    if (!onCanvas) {
+        SetScreenPositionOf(element, screen);
         placed_.reset();
+        return;
     }
+    if (!screen.IsFinite()) return;
+    element.transform.SetLocalPosition(screen);
+    placed_.emplace(screen, element.transform.LocalPosition());
+}
+
+Mat4 ScreenPlacement::ToScreen(const SceneObject& element, const SceneObject& canvas) {
+    return element.Parent() == &canvas ? element.transform.LocalMatrix() : LocalToScreenMatrix(element);
 }
 
 }  // namespace siteview
