@@ -177,11 +177,16 @@ void CodeInfoWindow::OnGui(GuiRecorder&) {
     std::optional<Mat4> windowToScreen;
     for (Batched& batched : batched_) {
         const Graphic* graphic = batched.graphic.Get();
-        if (!graphic || !graphic->Object().ActiveInHierarchy()) continue;
+        if (!graphic) continue;
+        // The window is active (its hook runs), so its own children need only
+        // their own flag.
+        const SceneObject& element = graphic->Object();
+        const bool shown = &element == &Object() ||
+                           (element.Parent() == &Object() ? element.ActiveSelf() : element.ActiveInHierarchy());
+        if (!shown) continue;
         const std::optional<Look> look = LookOf(*batch, batched);
         const bool sameGraphic = look && batched.drawnFrom && batched.drawnFrom->SameButPlacement(*look);
         if (sameGraphic && batched.drawnFrom->window == look->window && batched.slot.Keep(*batch)) continue;
-        const SceneObject& element = graphic->Object();
         if (!windowToScreen) windowToScreen = ScreenPlacement::ToScreen(Object(), batch->Object());
         // The template's graphics are on the window or on its children.
         const Mat4 toScreen = &element == &Object()           ? *windowToScreen
