@@ -110,6 +110,7 @@ void CodeInfoWindow::RemapReferences(const CloneMap& map) {
 
 void CodeInfoWindow::OnCreated() {
     bool layoutHasWork = false;
+    std::vector<Graphic*> taken;
     for (Graphic* graphic : Object().GetComponentsInChildren<Graphic>(true)) {
         if (!graphic->enabled) continue;
         if (!OverlayBatch::CanBatch(*graphic)) {
@@ -117,6 +118,12 @@ void CodeInfoWindow::OnCreated() {
             continue;
         }
         graphic->enabled = false;
+        taken.push_back(graphic);
+    }
+    // Reserved first: slots take their drawing order when they are made, and
+    // a growing vector would remake them out of order.
+    batched_.reserve(batched_.size() + taken.size());
+    for (Graphic* graphic : taken) {
         const UiRect* rect = graphic->GetUiRect();
         batched_.push_back({MakeRef(*graphic), rect ? MakeRef(*rect) : Ref<const UiRect>(),
                             dynamic_cast<const Image*>(graphic), {}, std::nullopt});

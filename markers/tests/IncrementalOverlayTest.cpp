@@ -203,6 +203,24 @@ TEST(IncrementalOverlay, AWindowMovedToAnotherCanvasIsDrawnThereOnly) {
     EXPECT_EQ(f.LastList().overlay.size(), 2u);
 }
 
+TEST(IncrementalOverlay, ACopyOfALiveWindowDrawsPiecesOfItsOwn) {
+    MarkerFixture f;
+    f.markers->AddMarker("m", "", true);
+    f.markers->SetPosition("m", {0, 0, 10});
+    f.markers->ShowInfoWindow("m", "Code 1", "", true);
+    f.Frames();
+    const std::vector<Shown> one = OverlayOf(f);
+    SceneObject& original = f.Get("m").codeInfoWindow->Object();
+    f.scene.Instantiate(original, f.canvas);
+    f.Frames();
+    ASSERT_EQ(OverlayOf(f).size(), one.size());
+    EXPECT_EQ(OverlayOf(f)[0].vertices.size(), 2 * one[0].vertices.size()) << "both windows, one on the other";
+
+    f.markers->RemoveInfoWindow("m");
+    f.Frames();
+    EXPECT_EQ(OverlayOf(f), one) << "the copy stays where the original stood";
+}
+
 // A graphic the batch does not take: the overlay layout draws it itself.
 class PlainQuad : public Cloneable<PlainQuad, Graphic> {};
 
