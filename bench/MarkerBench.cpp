@@ -1,15 +1,19 @@
-// Benchmark of the markers' per-frame work and of one pick, with 1,000 and
-// 10,000 markers (half icons sharing one picture, half rings; half of them
-// with an info window), reported per marker and per pick, with the draws the
-// overlay records for them.
+// Benchmark of the markers' per-frame work and of one pick, with 1,000,
+// 10,000 and 100,000 markers (half icons sharing one picture, half rings;
+// half of them with an info window), reported per marker and per pick, with
+// the draws the overlay records for them and the overlay rebuilds per frame.
 //
 // Frames are timed whole (every hook, the overlay layout and the batch), with
 // the camera still (nothing to rebuild) and moving (every piece moves every
 // frame). The peer, in the same process, is the same number of overlay
 // images laid out and drawn one by one by the engine, the way each piece
 // would be drawn without the batch; its draw count grows with the pieces.
+// Each marker frame also reports vs_peer, its time over the peer's frame time
+// for the same count, measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +27,7 @@
 #include "engine/time/VirtualClock.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/OverlayBatch.h"
 #include "engine/ui/UiRect.h"
 #include "markers/Marker.h"
 #include "markers/MarkerManager.h"
@@ -104,21 +109,72 @@ void ReportDraws(benchmark::State& state, const MarkerScene& s) {
     state.counters["gui_draws"] = static_cast<double>(s.List().gui.size());
 }
 
+// The peer: as many overlay images as markers, each moved every frame and
+// drawn by itself.
+struct PeerScene : MarkerScene {
+    std::vector<UiRect*> rects;
+    float sway = 1;
+
+    explicit PeerScene(int count) {
+        auto icon = std::make_shared<Texture>(32, 32);
+        for (int i = 0; i < count; ++i) {
+            SceneObject& object = scene.CreateObject("Piece", canvas);
+            UiRect& rect = object.AddComponent<UiRect>();
+            rect.SetSize({24, 24});
+            rect.SetScreenPosition({static_cast<float>(i % 100) * 19, static_cast<float>(i / 100) * 10, 0});
+            object.AddComponent<Image>().texture = icon;
+            rects.push_back(&rect);
+        }
+        Frame();
+    }
+
+    void MovedFrame() {
+        for (UiRect* rect : rects) {
+            const Vec3 at = rect->ScreenPosition();
+            rect->SetScreenPosition({at.x + sway, at.y, 0});
+        }
+        sway = -sway;
+        Frame();
+    }
+};
+
+// The peer's frame time for count pieces, measured once per count in this run.
+double PeerFrameSeconds(int count) {
+    static std::map<int, double> measured;
+    if (const auto found = measured.find(count); found != measured.end()) return found->second;
+    PeerScene peer(count);
+    constexpr int FRAMES = 5;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < FRAMES; ++i) peer.MovedFrame();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return measured[count] = elapsed.count() / FRAMES;
+}
+
 void Frames(benchmark::State& state, bool moving) {
+    const int count = static_cast<int>(state.range(0));
+    const double peerSeconds = PeerFrameSeconds(count);
     MarkerScene s;
-    AddMarkers(s, static_cast<int>(state.range(0)));
+    AddMarkers(s, count);
     s.Frame();
     s.Frame();
+    const OverlayBatch& batch = *s.canvas->GetComponent<OverlayBatch>();
+    const uint64_t rebuilds = batch.RebuildCount();
     float sway = 0.01f;
+    double seconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         if (moving) {
             const Vec3 at = s.camera->GetTransform().Position();
             s.camera->GetTransform().SetPosition({at.x + sway, at.y, at.z});
             sway = -sway;
         }
         s.Frame();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     ReportDraws(state, s);
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["rebuilds_per_frame"] = static_cast<double>(batch.RebuildCount() - rebuilds) / frames;
+    state.counters["vs_peer"] = seconds / frames / peerSeconds;
 }
 
 void BM_MarkerFrameStill(benchmark::State& state) { Frames(state, false); }
@@ -136,38 +192,16 @@ void BM_MarkerPick(benchmark::State& state) {
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The peer: as many overlay images as markers, each moved every frame and
-// drawn by itself.
 void BM_PeerImagesDrawnOneByOne(benchmark::State& state) {
-    MarkerScene s;
-    const int count = static_cast<int>(state.range(0));
-    auto icon = std::make_shared<Texture>(32, 32);
-    std::vector<UiRect*> rects;
-    for (int i = 0; i < count; ++i) {
-        SceneObject& object = s.scene.CreateObject("Piece", s.canvas);
-        UiRect& rect = object.AddComponent<UiRect>();
-        rect.SetSize({24, 24});
-        rect.SetScreenPosition({static_cast<float>(i % 100) * 19, static_cast<float>(i / 100) * 10, 0});
-        object.AddComponent<Image>().texture = icon;
-        rects.push_back(&rect);
-    }
-    s.Frame();
-    float sway = 1;
-    for (auto _ : state) {
-        for (UiRect* rect : rects) {
-            const Vec3 at = rect->ScreenPosition();
-            rect->SetScreenPosition({at.x + sway, at.y, 0});
-        }
-        sway = -sway;
-        s.Frame();
-    }
-    ReportDraws(state, s);
+    PeerScene peer(static_cast<int>(state.range(0)));
+    for (auto _ : state) peer.MovedFrame();
+    ReportDraws(state, peer);
 }
 
-BENCHMARK(BM_MarkerFrameStill)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MarkerFrameMoving)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MarkerPick)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PeerImagesDrawnOneByOne)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkerFrameStill)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkerFrameMoving)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkerPick)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeerImagesDrawnOneByOne)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

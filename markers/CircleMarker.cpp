@@ -11,7 +11,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/OverlaySpace.h"
 #include "engine/ui/UiRect.h"
-#include "markers/OverlayBatch.h"
+#include "engine/ui/OverlayBatch.h"
 
 namespace siteview {
 namespace {
@@ -102,8 +102,11 @@ RingShape CircleMarker::CurrentShape() const {
 }
 
 void CircleMarker::OnCreated() {
-    // The overlay batch draws the ring; the graphic's own draw would draw it twice.
+    // The overlay batch draws the ring; the graphic's own draw would draw it
+    // twice, and the overlay layout has nothing else to do for it.
     enabled = false;
+    UiRect* rect = GetUiRect();
+    if (rect && !rect->IsAnchored() && Object().Children().empty()) rect->SetLaidOutByOwner(true);
 }
 
 bool CircleMarker::PlaceOnScreen() {
@@ -116,11 +119,35 @@ bool CircleMarker::PlaceOnScreen() {
 }
 
 void CircleMarker::OnGui(GuiRecorder&) {
-    inFront_ = PlaceOnScreen();
-    if (!inFront_) return;
-    if (OverlayBatch* batch = batchLink_.For(Object())) {
-        batch->AddMesh(OverlayBatch::Layer::Rings, RingMesh(), LocalToScreenMatrix(Object()), color);
+    const Camera* camera = GetScene().MainCamera();
+    OverlayBatch* batch = batchLink_.For(Object());
+    if (!camera || !batch) {
+        inFront_ = PlaceOnScreen();
+        return;
     }
+    const Vec3 screen = batch->ProjectorFor(*camera).WorldToScreenPoint(realPos_);
+    inFront_ = screen.z > 0 && screen.IsFinite();
+    if (inFront_) Draw(*batch, screen);
+}
+
+void CircleMarker::Draw(OverlayBatch& batch, const Vec3& screen) {
+    placement_.Place(Object(), batch.Object(), screen);
+    std::shared_ptr<const Mesh> mesh = RingMesh();
+    const Transform& transform = Object().transform;
+    // Only a ring right under the Canvas is placed by its own transform alone.
+    std::optional<Drawn> drawn;
+    if (Object().Parent() == &batch.Object()) {
+        drawn = Drawn{&batch,  mesh.get(), color, transform.LocalPosition(), transform.LocalScale(),
+                      transform.LocalRotation()};
+    }
+    const bool sameLook = drawn && drawn_ && drawn_->batch == &batch && drawn_->mesh == mesh.get() &&
+                          drawn_->tint == color;
+    if (sameLook && drawn == drawn_ && slot_.Keep(batch)) return;
+    const Mat4 toScreen = ScreenPlacement::ToScreen(Object(), batch.Object());
+    if (!(sameLook && slot_.Move(batch, toScreen))) {
+        slot_.SetMesh(batch, OverlayBatch::Layer::Rings, std::move(mesh), toScreen, color);
+    }
+    drawn_ = drawn;
 }
 
 }  // namespace siteview

@@ -18,15 +18,18 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "engine/graphics/Mesh.h"
 #include "engine/math/Color.h"
+#include "engine/math/Quat.h"
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
 #include "engine/scene/Cloneable.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Rect.h"
-#include "markers/OverlayBatch.h"
+#include "engine/ui/OverlayBatch.h"
+#include "engine/ui/ScreenPlacement.h"
 #include "markers/RingMeshCache.h"
 
 namespace siteview {
@@ -72,7 +75,22 @@ protected:
     void OnGui(GuiRecorder&) override;
 
 private:
+    // What the ring was last handed to the batch with: when none of it
+    // changed the batch keeps the piece, when only the placement did it
+    // moves it.
+    struct Drawn {
+        const OverlayBatch* batch = nullptr;
+        const Mesh* mesh = nullptr;
+        Color tint;
+        Vec3 position;
+        Vec3 scale;
+        Quat rotation;
+        bool operator==(const Drawn&) const = default;
+    };
+
     RingShape CurrentShape() const;
+    // Hands the ring to batch, standing at screen.
+    void Draw(OverlayBatch& batch, const Vec3& screen);
     // Moves the ring to the screen point of realPos_; false when the point is
     // behind the camera (or there is no camera), leaving the ring where it was.
     bool PlaceOnScreen();
@@ -84,6 +102,9 @@ private:
     std::shared_ptr<const Mesh> ringMesh_;
     RingShape builtShape_;
     OverlayBatch::Link batchLink_;
+    OverlayBatch::Slot slot_;
+    std::optional<Drawn> drawn_;
+    ScreenPlacement placement_;
 };
 
 }  // namespace siteview

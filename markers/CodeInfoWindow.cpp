@@ -8,16 +8,18 @@
 #include <memory>
 
 #include "engine/camera/Camera.h"
+#include "engine/camera/ScreenProjector.h"
 #include "engine/scene/CloneMap.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/text/Font.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/OverlaySpace.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
-#include "markers/OverlayBatch.h"
+#include "engine/ui/OverlayBatch.h"
 
 namespace siteview {
 namespace {
@@ -99,41 +101,106 @@ void CodeInfoWindow::RemapReferences(const CloneMap& map) {
     map.Remap(rT);
     map.Remap(contentRt);
     // A copy of a live window: its graphics were switched off with the original's.
-    for (Ref<Graphic>& graphic : batched_) map.Remap(graphic);
+    for (Batched& batched : batched_) {
+        map.Remap(batched.graphic);
+        batched.rect.Reset();
+        batched.image = dynamic_cast<const Image*>(batched.graphic.Get());
+    }
 }
 
 void CodeInfoWindow::OnCreated() {
+    bool layoutHasWork = false;
+    std::vector<Graphic*> taken;
     for (Graphic* graphic : Object().GetComponentsInChildren<Graphic>(true)) {
-        if (!graphic->enabled || !OverlayBatch::CanBatch(*graphic)) continue;
+        if (!graphic->enabled) continue;
+        if (!OverlayBatch::CanBatch(*graphic)) {
+            layoutHasWork = true;
+            continue;
+        }
         graphic->enabled = false;
-        batched_.push_back(MakeRef(*graphic));
+        taken.push_back(graphic);
     }
+    // Reserved first: slots take their drawing order when they are made, and
+    // a growing vector would remake them out of order.
+    batched_.reserve(batched_.size() + taken.size());
+    for (Graphic* graphic : taken) {
+        const UiRect* rect = graphic->GetUiRect();
+        batched_.push_back({MakeRef(*graphic), rect ? MakeRef(*rect) : Ref<const UiRect>(),
+                            dynamic_cast<const Image*>(graphic), {}, std::nullopt});
+    }
+    for (const UiRect* rect : Object().GetComponentsInChildren<UiRect>(true)) layoutHasWork |= rect->IsAnchored();
+    UiRect* own = Object().GetComponent<UiRect>();
+    if (own && !layoutHasWork) own->SetLaidOutByOwner(true);
+}
+
+std::optional<CodeInfoWindow::Look> CodeInfoWindow::LookOf(const OverlayBatch& batch, Batched& batched) const {
+    const Graphic& graphic = *batched.graphic.Get();
+    const SceneObject& element = graphic.Object();
+    if (Object().Parent() != &batch.Object()) return std::nullopt;
+    if (&element != &Object() && element.Parent() != &Object()) return std::nullopt;
+    if (!batched.rect) {
+        if (const UiRect* rect = graphic.GetUiRect()) batched.rect = MakeRef(*rect);
+    }
+    const UiRect* rect = batched.rect.Get();
+    const Transform& window = Object().transform;
+    return Look{{window.LocalPosition(), window.LocalScale(), window.LocalRotation()},
+                &batch,
+                Object().Parent(),
+                element.transform.LocalPosition(),
+                element.transform.LocalScale(),
+                element.transform.LocalRotation(),
+                graphic.Revision(),
+                rect ? rect->Revision() : 0,
+                graphic.color,
+                batched.image ? batched.image->texture.get() : nullptr};
+}
+
+bool CodeInfoWindow::Look::SameButPlacement(const Look& other) const {
+    Look moved = other;
+    moved.window = window;
+    return moved == *this;
 }
 
 void CodeInfoWindow::OnGui(GuiRecorder&) {
     const Camera* camera = GetScene().MainCamera();
     if (!camera) return;
+    OverlayBatch* batch = batchLink_.For(Object());
+    const ScreenProjector projector = batch ? batch->ProjectorFor(*camera) : ScreenProjector(*camera);
     float scale = 1;
     if (enableAutoScale) {
-        scale = DistanceScale(Vec3::Distance(camera->GetTransform().Position(), worldPos));
-        GetTransform().SetLocalScale({scale, scale, scale});
+        scale = DistanceScale(Vec3::Distance(projector.Position(), worldPos));
+        const Vec3 scaled{scale, scale, scale};
+        if (GetTransform().LocalScale() != scaled) GetTransform().SetLocalScale(scaled);
     }
-    const Vec3 anchor = camera->WorldToScreenPoint(worldPos);
+    const Vec3 anchor = projector.WorldToScreenPoint(worldPos);
     anchorInFront_ = anchor.z > 0 && anchor.IsFinite();
     if (!anchorInFront_) return;
-    SetScreenPositionOf(Object(), {anchor.x, anchor.y + scale * baseOffset, anchor.z});
-    OverlayBatch* batch = batchLink_.For(Object());
-    if (!batch) return;
-    const Mat4 windowToScreen = LocalToScreenMatrix(Object());
-    for (const Ref<Graphic>& ref : batched_) {
-        const Graphic* graphic = ref.Get();
-        if (!graphic || !graphic->Object().ActiveInHierarchy()) continue;
+    const Vec3 screen{anchor.x, anchor.y + scale * baseOffset, anchor.z};
+    if (!batch) {
+        SetScreenPositionOf(Object(), screen);
+        return;
+    }
+    placement_.Place(Object(), batch->Object(), screen);
+    std::optional<Mat4> windowToScreen;
+    for (Batched& batched : batched_) {
+        const Graphic* graphic = batched.graphic.Get();
+        if (!graphic) continue;
+        // The window is active (its hook runs), so its own children need only
+        // their own flag.
         const SceneObject& element = graphic->Object();
+        const bool shown = &element == &Object() ||
+                           (element.Parent() == &Object() ? element.ActiveSelf() : element.ActiveInHierarchy());
+        if (!shown) continue;
+        const std::optional<Look> look = LookOf(*batch, batched);
+        const bool sameGraphic = look && batched.drawnFrom && batched.drawnFrom->SameButPlacement(*look);
+        if (sameGraphic && batched.drawnFrom->window == look->window && batched.slot.Keep(*batch)) continue;
+        if (!windowToScreen) windowToScreen = ScreenPlacement::ToScreen(Object(), batch->Object());
         // The template's graphics are on the window or on its children.
-        const Mat4 toScreen = &element == &Object()           ? windowToScreen
-                              : element.Parent() == &Object() ? windowToScreen * element.transform.LocalMatrix()
+        const Mat4 toScreen = &element == &Object()           ? *windowToScreen
+                              : element.Parent() == &Object() ? *windowToScreen * element.transform.LocalMatrix()
                                                               : LocalToScreenMatrix(element);
-        batch->AddGraphic(*graphic, toScreen);
+        if (!(sameGraphic && batched.slot.Move(*batch, toScreen))) batched.slot.SetGraphic(*batch, *graphic, toScreen);
+        batched.drawnFrom = look;
     }
 }
 

@@ -16,27 +16,37 @@
 //
 // The window's images and texts are drawn through the overlay batch of its
 // Canvas (OverlayBatch), with many other windows in a few draws: at creation
-// the window switches their own draws off, and every frame it hands them to
-// the batch. While the anchor is behind the camera (projected depth not
+// the window switches their own draws off (and, when that leaves nothing for
+// the overlay layout to do in its hierarchy, has the layout skip it), and
+// every frame it hands them to the batch, or keeps what it handed in when
+// neither the window's placement nor the graphic changed. While the anchor is behind the camera (projected depth not
 // positive) it hands nothing in and stays where it was, so a window never
 // appears mirrored at a place where nothing is; it comes back once the anchor
 // is in front again.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/math/Color.h"
+#include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
 #include "engine/scene/Cloneable.h"
 #include "engine/scene/Ref.h"
-#include "markers/OverlayBatch.h"
+#include "engine/ui/OverlayBatch.h"
+#include "engine/ui/ScreenPlacement.h"
 
 namespace siteview {
 
 class CloneMap;
 class Graphic;
+class Image;
+class SceneObject;
 class Text;
+class Texture;
 class UiRect;
 
 class CodeInfoWindow : public Cloneable<CodeInfoWindow> {
@@ -102,9 +112,48 @@ protected:
     void OnGui(GuiRecorder&) override;
 
 private:
+    // What a batched graphic was drawn from: when none of it changed, the
+    // batch keeps the piece as it was; when only the window's placement did,
+    // the batch moves it.
+    struct Placement {
+        Vec3 position;
+        Vec3 scale;
+        Quat rotation;
+        bool operator==(const Placement&) const = default;
+    };
+    struct Look {
+        Placement window;
+        const OverlayBatch* batch = nullptr;
+        const SceneObject* windowParent = nullptr;
+        Vec3 elementPosition;
+        Vec3 elementScale;
+        Quat elementRotation;
+        uint64_t graphicRevision = 0;
+        uint64_t rectRevision = 0;
+        Color color;
+        // An image's picture (a text's look is in its revision).
+        const Texture* texture = nullptr;
+        bool operator==(const Look&) const = default;
+        bool SameButPlacement(const Look& other) const;
+    };
+    struct Batched {
+        Ref<Graphic> graphic;
+        // The graphic's rectangle, found once.
+        Ref<const UiRect> rect;
+        const Image* image = nullptr;
+        OverlayBatch::Slot slot;
+        std::optional<Look> drawnFrom;
+    };
+
+    // Null for a window that is not a child of the Canvas, or a graphic
+    // deeper than the window's children, whose placement the window does not
+    // follow: it is handed in every frame.
+    std::optional<Look> LookOf(const OverlayBatch& batch, Batched& batched) const;
+
     bool anchorInFront_ = true;
+    ScreenPlacement placement_;
     // The images and texts of the window's hierarchy that the batch draws.
-    std::vector<Ref<Graphic>> batched_;
+    std::vector<Batched> batched_;
     OverlayBatch::Link batchLink_;
 };
 

@@ -24,9 +24,9 @@
 #include "engine/ui/Rect.h"
 #include "markers/CircleMarker.h"
 #include "markers/CodeInfoWindow.h"
-#include "markers/IconCache.h"
+#include "engine/ui/IconCache.h"
 #include "markers/MarkerPickTable.h"
-#include "markers/OverlayBatch.h"
+#include "engine/ui/OverlayBatch.h"
 
 namespace siteview {
 namespace {
@@ -82,6 +82,7 @@ void Marker::SetPath(const std::optional<std::string>& path) {
 void Marker::SetRealPos(const Vec3& position) {
     GetTransform().SetPosition(position);
     realPos_ = position;
+    if (pickTable_) pickTable_->SetWorldPos(pickIndex_, GetTransform().Position());
     if (CodeInfoWindow* window = codeInfoWindow.Get()) window->SetWorldPos(position);
     if (CircleMarker* ring = mColorMarker.Get()) ring->SetRealPos(position);
 }
@@ -219,10 +220,15 @@ void Marker::OnUpdate() {
     needUpdate = false;
 }
 
+Vec3 Marker::ProjectedPoint(const Camera& camera) {
+    if (!pickTable_) return camera.WorldToScreenPoint(GetTransform().Position());
+    return pickTable_->Projected(pickIndex_, camera, GetScene().FrameCount(), Object().Parent());
+}
+
 void Marker::OnGui(GuiRecorder& gui) {
     const Camera* camera = GetScene().MainCamera();
     if (!camera) return;
-    const Vec3 point = camera->WorldToScreenPoint(GetTransform().Position());
+    const Vec3 point = ProjectedPoint(*camera);
     inFront_ = point.z > 0 && point.IsFinite();
     if (inFront_) screenPos_ = {point.x, point.y, 0};
     UpdatePickEntry();
@@ -230,12 +236,22 @@ void Marker::OnGui(GuiRecorder& gui) {
     const auto width = static_cast<float>(width_);
     const auto height = static_cast<float>(height_);
     if (SceneObject* canvas = CanvasObject()) {
-        const Rect onScreen{point.x - width * 0.5f, point.y - height * 0.5f, width, height};
-        OverlayBatch::Of(*canvas).AddRect(OverlayBatch::Layer::Icons, texture, onScreen, Mat4::Identity(),
-                                          Color::White());
+        DrawIcon(*canvas, {point.x - width * 0.5f, point.y - height * 0.5f, width, height});
         return;
     }
     gui.DrawTexture(point.x - width * 0.5f, gui.ScreenHeight() - point.y - height * 0.5f, width, height, texture);
+}
+
+void Marker::DrawIcon(SceneObject& canvas, const Rect& onScreen) {
+    OverlayBatch* batch = iconBatch_.Get();
+    if (!batch || &batch->Object() != &canvas) {
+        batch = &OverlayBatch::Of(canvas);
+        iconBatch_ = MakeRef(*batch);
+    }
+    const IconLook look{batch, texture.get(), onScreen};
+    if (look == iconLook_ && iconSlot_.Keep(*batch)) return;
+    iconSlot_.SetRect(*batch, OverlayBatch::Layer::Icons, texture, onScreen, Mat4::Identity(), Color::White());
+    iconLook_ = look;
 }
 
 SceneObject* Marker::CanvasObject() {

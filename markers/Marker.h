@@ -17,7 +17,9 @@
 // the frame step logs it at error level, and the load is tried again on the
 // next frame), and in the GUI pass records where it lies on the screen and
 // draws its icon centred there, through the overlay batch of "Canvas" (or as a
-// GUI texture where there is no "Canvas"). A marker whose point is behind the
+// GUI texture where there is no "Canvas"); the registry's table projects all
+// its markers in one pass, and an icon that did not move is kept in the
+// batch as it was. A marker is placed through SetRealPos only. A marker whose point is behind the
 // camera is neither drawn nor picked, and keeps its last ScreenPos, until the
 // point is in front again.
 #pragma once
@@ -30,9 +32,12 @@
 #include "engine/math/Vec3.h"
 #include "engine/scene/Cloneable.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/OverlayBatch.h"
+#include "engine/ui/Rect.h"
 
 namespace siteview {
 
+class Camera;
 class CircleMarker;
 class CloneMap;
 class CodeInfoWindow;
@@ -133,9 +138,20 @@ protected:
 private:
     friend class MarkerPickTable;
 
+    // What the icon was last handed to the batch with.
+    struct IconLook {
+        const OverlayBatch* batch = nullptr;
+        const Texture* texture = nullptr;
+        Rect onScreen;
+        bool operator==(const IconLook&) const = default;
+    };
+
     // The overlay root, looked up by name until it is found.
     SceneObject* CanvasObject();
     void UpdatePickEntry();
+    // Where the marker's point lies on the screen in this frame, and its depth.
+    Vec3 ProjectedPoint(const Camera& camera);
+    void DrawIcon(SceneObject& canvas, const Rect& onScreen);
 
     std::optional<std::string> path_;
     Vec3 screenPos_;
@@ -149,6 +165,9 @@ private:
     Ref<SceneObject> canvas_;
     std::shared_ptr<MarkerPickTable> pickTable_;
     size_t pickIndex_ = 0;
+    Ref<OverlayBatch> iconBatch_;
+    OverlayBatch::Slot iconSlot_;
+    IconLook iconLook_;
 };
 
 }  // namespace siteview

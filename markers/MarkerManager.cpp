@@ -7,7 +7,7 @@
 #include "engine/scene/CloneMap.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-#include "markers/IconCache.h"
+#include "engine/ui/IconCache.h"
 #include "markers/Marker.h"
 #include "markers/MarkerPickTable.h"
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/camera/ScreenProjector.h"
 #include "engine/math/MathUtil.h"
 #include "engine/scene/Scene.h"
 
@@ -25,24 +26,7 @@ Mat4 Camera::ProjectionMatrix() const {
     return Mat4::Orthographic(-halfWidth, halfWidth, -orthographicSize, orthographicSize, nearClipPlane, farClipPlane);
 }
 
-Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
-    // The inverse of a rotation is its conjugate: no general matrix inverse
-    // for a conversion that runs for every marker every frame.
-    const Transform& transform = GetTransform();
-    const Vec3 view = transform.Rotation().Inverse() * (world - transform.Position());
-    float ndcX;
-    float ndcY;
-    if (orthographic) {
-        ndcX = view.x / (orthographicSize * Aspect());
-        ndcY = view.y / orthographicSize;
-    } else {
-        const float halfHeight = std::tan(fieldOfView * DEG2RAD / 2);
-        ndcX = view.x / (view.z * halfHeight * Aspect());
-        ndcY = view.y / (view.z * halfHeight);
-    }
-    return {(ndcX + 1) / 2 * static_cast<float>(PixelWidth()), (ndcY + 1) / 2 * static_cast<float>(PixelHeight()),
-            view.z};
-}
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const { return ScreenProjector(*this).WorldToScreenPoint(world); }
 
 Vec3 Camera::ScreenToCameraPoint(const Vec3& screen) const {
     const float ndcX = 2 * screen.x / static_cast<float>(PixelWidth()) - 1;

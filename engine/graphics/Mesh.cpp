@@ -65,6 +65,12 @@ void Mesh::SetTriangles(std::vector<uint32_t> triangles) {
     Touch();
 }
 
+std::span<Vec3> Mesh::EditVertices() {
+    boundsStale_ = true;
+    Touch();
+    return vertices_;
+}
+
 void Mesh::Clear() {
     vertices_.clear();
     normals_.clear();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/math/Bounds.h"
@@ -34,6 +35,10 @@ public:
     // Set vertices before the triangles that use them. Setting vertices drops
     // the triangles that no longer fit them and makes the bounds stale.
     void SetVertices(std::vector<Vec3> vertices);
+    // The positions to rewrite in place, for a mesh whose vertices move but
+    // whose triangles stay: the count cannot change, so the triangles stay
+    // valid. Bumps Version and makes the bounds stale when called.
+    std::span<Vec3> EditVertices();
     void SetNormals(std::vector<Vec3> normals);
     void SetTangents(std::vector<Vec4> tangents);
     void SetUv(std::vector<Vec2> uv);

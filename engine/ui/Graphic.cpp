@@ -29,6 +29,12 @@ Rect Graphic::LocalRect() const {
 
 void Graphic::LayOut(const Mat4& toScreen, OverlayDraw& draw) {
     PrepareLayout();
+    if (std::shared_ptr<const Mesh> onScreen = ScreenSpaceMesh()) {
+        draw.mesh = std::move(onScreen);
+        draw.texture = MainTexture();
+        draw.color = color;
+        return;
+    }
     const Rect rect = LocalRect();
     if (verticesDirty_ || rect != builtRect_) {
         localMesh_.Clear();

@@ -16,6 +16,7 @@
 // layout may change in place (its Version tells).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/graphics/Mesh.h"
@@ -36,8 +37,15 @@ public:
     bool enabled = true;
 
     // Makes the next layout rebuild the mesh.
-    void SetVerticesDirty() { verticesDirty_ = true; }
+    void SetVerticesDirty() {
+        verticesDirty_ = true;
+        ++revision_;
+    }
     bool IsVerticesDirty() const { return verticesDirty_; }
+    // Counts the changes that made the mesh stale (SetVerticesDirty): whoever
+    // draws the graphic on its behalf compares it to tell a changed text or
+    // look from an unchanged one without rebuilding anything.
+    uint64_t Revision() const { return revision_; }
 
     // Fills mesh, which arrives empty, with the graphic's triangles in its own
     // frame (pixels, pivot at (0, 0), z = 0). The base fills the rectangle
@@ -65,6 +73,10 @@ protected:
     // what the mesh depends on here and calls SetVerticesDirty when it must be
     // rebuilt.
     virtual void PrepareLayout() {}
+    // A graphic that keeps its mesh in screen pixels itself returns it here
+    // (after PrepareLayout); the layout draws it as it is, with no mesh of
+    // its own and no mapping. Null for the usual graphic.
+    virtual std::shared_ptr<const Mesh> ScreenSpaceMesh() const { return nullptr; }
 
 private:
     friend class OverlayLayout;
@@ -74,6 +86,7 @@ private:
     void LayOut(const Mat4& toScreen, OverlayDraw& draw);
 
     bool verticesDirty_ = true;
+    uint64_t revision_ = 0;
     Mesh localMesh_;
     Rect builtRect_;
     std::shared_ptr<Mesh> screenMesh_;

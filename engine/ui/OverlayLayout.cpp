@@ -32,8 +32,9 @@ void OverlayLayout::Run() {
 
 void OverlayLayout::LayOutObject(SceneObject& object, const Mat4& parentToScreen, const Rect& parentRect) {
     if (!object.ActiveSelf() || object.IsDestroyed()) return;
-    const bool isCanvas = object.GetComponent<Canvas>() != nullptr;
     UiRect* rect = object.GetComponent<UiRect>();
+    if (rect && rect->IsLaidOutByOwner()) return;
+    const bool isCanvas = object.GetComponent<Canvas>() != nullptr;
     if (rect && rect->IsAnchored() && !isCanvas) {
         const Vec2 point = rect->AnchorPoint();
         const Vec2 offset = rect->AnchorOffset();

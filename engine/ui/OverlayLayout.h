@@ -4,7 +4,8 @@
 // It walks the hierarchy of every Canvas (in the order the Canvas components
 // were made; a Canvas inside another's hierarchy is walked as part of it),
 // depth first, parents before children, components in their object's order.
-// Inactive and destroyed subtrees are skipped. On the way it places anchored
+// Inactive and destroyed subtrees are skipped, and so are those whose owner
+// lays them out itself (UiRect::IsLaidOutByOwner). On the way it places anchored
 // rectangles, rebuilds the meshes of graphics that are stale, maps them to
 // screen pixels and appends one OverlayDraw per enabled graphic that has at
 // least one triangle to the target list (the main camera's). Without a target

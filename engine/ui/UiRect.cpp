@@ -20,11 +20,17 @@ UiRect& UiRect::GetOrAdd(SceneObject& object) {
 }
 
 void UiRect::SetSize(Vec2 size) {
-    if (IsFinite(size)) size_ = {std::max(size.x, 0.0f), std::max(size.y, 0.0f)};
+    if (!IsFinite(size)) return;
+    const Vec2 clamped{std::max(size.x, 0.0f), std::max(size.y, 0.0f)};
+    if (clamped.x == size_.x && clamped.y == size_.y) return;
+    size_ = clamped;
+    ++revision_;
 }
 
 void UiRect::SetPivot(Vec2 pivot) {
-    if (IsFinite(pivot)) pivot_ = pivot;
+    if (!IsFinite(pivot) || (pivot.x == pivot_.x && pivot.y == pivot_.y)) return;
+    pivot_ = pivot;
+    ++revision_;
 }
 
 Rect UiRect::LocalRect() const { return {-pivot_.x * size_.x, -pivot_.y * size_.y, size_.x, size_.y}; }
@@ -38,6 +44,12 @@ void UiRect::AnchorTo(Vec2 point, Vec2 offset) {
     anchored_ = true;
     anchorPoint_ = point;
     anchorOffset_ = offset;
+    ++revision_;
+}
+
+void UiRect::ClearAnchor() {
+    anchored_ = false;
+    ++revision_;
 }
 
 }  // namespace siteview

@@ -16,7 +16,15 @@
 //
 // Graphics on the same object rebuild their meshes when the size or the
 // pivot changes.
+//
+// An element that lays out and draws its whole hierarchy itself (through the
+// overlay batch) marks its rectangle laid out by its owner: the overlay
+// layout then skips the object and everything under it, so that thousands of
+// such elements cost the layout nothing. It is for hierarchies whose
+// graphics are all drawn by the owner and whose rectangles are not anchored.
 #pragma once
+
+#include <cstdint>
 
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
@@ -45,10 +53,17 @@ public:
     // point: 0..1 of the parent's rectangle; offset: pixels. Values that are
     // not finite are ignored.
     void AnchorTo(Vec2 point, Vec2 offset);
-    void ClearAnchor() { anchored_ = false; }
+    void ClearAnchor();
     bool IsAnchored() const { return anchored_; }
     Vec2 AnchorPoint() const { return anchorPoint_; }
     Vec2 AnchorOffset() const { return anchorOffset_; }
+
+    bool IsLaidOutByOwner() const { return laidOutByOwner_; }
+    void SetLaidOutByOwner(bool byOwner) { laidOutByOwner_ = byOwner; }
+
+    // Counts the changes of size, pivot and anchoring: whoever keeps what it
+    // drew from the rectangle compares it to tell whether it must redo that.
+    uint64_t Revision() const { return revision_; }
 
 private:
     Vec2 size_{100, 100};
@@ -56,6 +71,8 @@ private:
     bool anchored_ = false;
     Vec2 anchorPoint_;
     Vec2 anchorOffset_;
+    bool laidOutByOwner_ = false;
+    uint64_t revision_ = 0;
 };
 
 }  // namespace siteview

@@ -15,7 +15,7 @@
 #include "engine/ui/Text.h"
 #include "markers/CircleMarker.h"
 #include "markers/CodeInfoWindow.h"
-#include "markers/IconCache.h"
+#include "engine/ui/IconCache.h"
 #include "markers/tests/MarkerFixture.h"
 
 namespace siteview {

@@ -11,7 +11,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 #include "markers/CircleMarker.h"
-#include "markers/OverlayBatch.h"
+#include "engine/ui/OverlayBatch.h"
 #include "markers/tests/MarkerFixture.h"
 
 namespace siteview {

@@ -1,5 +1,5 @@
 // GlyphAtlas: rasterising glyphs and packing them in shelves.
-#include "markers/GlyphAtlas.h"
+#include "engine/ui/GlyphAtlas.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // IconCache: look-up by the bytes' hash, then by the bytes themselves.
-#include "markers/IconCache.h"
+#include "engine/ui/IconCache.h"
 
 #include <functional>
 #include <span>

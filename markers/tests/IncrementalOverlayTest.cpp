@@ -1,0 +1,242 @@
+// The markers' overlay kept from frame to frame: after any run of changes the
+// overlay shows what a scene built in the final state shows, a camera move
+// rewrites positions without rebuilding, and pieces follow their element to
+// another Canvas or out of the picture.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/Mesh.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/OverlayBatch.h"
+#include "engine/ui/UiRect.h"
+#include "markers/CircleMarker.h"
+#include "markers/CodeInfoWindow.h"
+#include "markers/InfoWindowTemplate.h"
+#include "markers/tests/MarkerFixture.h"
+
+namespace siteview {
+namespace {
+
+using testing::MarkerFixture;
+
+// What a frame's overlay shows: per draw, its corners' positions and colours
+// (glyph cells of two scenes' atlases may differ, so uv is left out).
+struct Shown {
+    std::vector<Vec3> vertices;
+    std::vector<Color> colors;
+    size_t triangles = 0;
+    bool operator==(const Shown&) const = default;
+};
+
+std::vector<Shown> OverlayOf(const MarkerFixture& f) {
+    std::vector<Shown> shown;
+    for (const OverlayDraw& draw : f.LastList().overlay) {
+        shown.push_back({draw.mesh->Vertices(), draw.mesh->Colors(), draw.mesh->TriangleCount()});
+    }
+    return shown;
+}
+
+// Three markers: an icon with a window, a ring with a window, a bare icon.
+void AddSite(MarkerFixture& f, const std::string& icon) {
+    f.markers->AddMarker("icon", icon, false);
+    f.markers->SetPosition("icon", {-3, 0, 20});
+    f.markers->ShowInfoWindow("icon", "Code 1", "", true);
+    f.markers->AddMarkerByColor("ring", Color::White(), Color::Blue(), 0.5f);
+    f.markers->SetSize("ring", 12, 12);
+    f.markers->SetPosition("ring", {3, -2, 20});
+    f.markers->ShowInfoWindow("ring", "Code 2", "sub", true);
+    f.markers->AddMarker("bare", icon, false);
+    f.markers->SetPosition("bare", {0, 4, 25});
+}
+
+TEST(IncrementalOverlay, AfterAnyChangeTheOverlayIsThatOfASceneBuiltInTheFinalState) {
+    using Change = std::function<void(MarkerFixture&)>;
+    struct Case {
+        const char* name;
+        // Applied to the running site, one frame after each step.
+        std::vector<Change> steps;
+        // Brings a freshly built site to the same final state.
+        Change final;
+    };
+    const Change moveCamera = [](MarkerFixture& f) { f.camera->GetTransform().SetPosition({1, 0.5f, -4}); };
+    const Change newText = [](MarkerFixture& f) { f.markers->ShowInfoWindow("icon", "Code 12345", "", true); };
+    const Change both = [&](MarkerFixture& f) {
+        moveCamera(f);
+        newText(f);
+    };
+    const Change moveMarker = [](MarkerFixture& f) { f.markers->SetPosition("icon", {-1, 1, 15}); };
+    const Change resize = [](MarkerFixture& f) { f.markers->SetSize("bare", 30, 8); };
+    const Change recolourRing = [](MarkerFixture& f) {
+        f.markers->SetMarkerColor("ring", Color::Red(), Color::Green(), 0.3f);
+    };
+    const Change recolourPanel = [](MarkerFixture& f) {
+        f.Get("icon").codeInfoWindow->Object().GetComponent<Image>()->color = Color::Red();
+    };
+    const Change nothing = [](MarkerFixture&) {};
+    const Change removeRing = [](MarkerFixture& f) { f.markers->RemoveMarker("ring"); };
+    const std::vector<Case> cases = {
+        {"text changed, camera still", {newText}, newText},
+        {"camera moved, then still", {moveCamera, nothing}, moveCamera},
+        {"camera moved and text changed in one frame", {both}, both},
+        {"marker moved", {moveMarker}, moveMarker},
+        {"icon resized", {resize}, resize},
+        {"ring recoloured", {recolourRing}, recolourRing},
+        {"window background recoloured", {recolourPanel}, recolourPanel},
+        {"window hidden, then shown",
+         {[](MarkerFixture& f) { f.markers->ShowInfoWindow("ring", "Code 2", "sub", false); },
+          [](MarkerFixture& f) { f.markers->ShowInfoWindow("ring", "Code 2", "sub", true); }},
+         nothing},
+        {"marker hidden while the camera moves, then shown",
+         {[&](MarkerFixture& f) {
+              f.markers->ShowMarker("bare", false);
+              moveCamera(f);
+          },
+          [](MarkerFixture& f) { f.markers->ShowMarker("bare", true); }},
+         moveCamera},
+        {"text changed and the marker removed in one frame",
+         {[&](MarkerFixture& f) {
+             f.markers->ShowInfoWindow("ring", "Code 99", "", true);
+             removeRing(f);
+         }},
+         removeRing},
+    };
+    for (const Case& c : cases) {
+        MarkerFixture running;
+        AddSite(running, running.Icon("a.png"));
+        running.Frames(2);
+        for (const auto& step : c.steps) {
+            step(running);
+            running.Frames();
+        }
+        MarkerFixture fresh;
+        AddSite(fresh, fresh.Icon("a.png"));
+        c.final(fresh);
+        fresh.Frames();
+        EXPECT_EQ(OverlayOf(running), OverlayOf(fresh)) << c.name;
+        EXPECT_EQ(running.Get("icon").ScreenPos(), fresh.Get("icon").ScreenPos()) << c.name;
+    }
+}
+
+TEST(IncrementalOverlay, ACameraMoveRewritesPositionsWithoutRebuildingAndAStillFrameTouchesNothing) {
+    MarkerFixture f;
+    AddSite(f, f.Icon("a.png"));
+    f.Frames(2);
+    const OverlayBatch& batch = *f.canvas->GetComponent<OverlayBatch>();
+    const uint64_t rebuilds = batch.RebuildCount();
+    const uint64_t builds = batch.BuildCount();
+    f.Frames(2);
+    EXPECT_EQ(batch.BuildCount(), builds);
+
+    f.camera->GetTransform().SetPosition({0.5f, 0, 0});
+    f.Frames();
+    EXPECT_EQ(batch.RebuildCount(), rebuilds);
+    EXPECT_EQ(batch.BuildCount(), builds + 1);
+
+    f.markers->ShowInfoWindow("icon", "Code 7", "", true);
+    f.Frames();
+    EXPECT_EQ(batch.RebuildCount(), rebuilds + 1) << "a new text changes the glyphs";
+}
+
+TEST(IncrementalOverlay, MarkersFollowTheirRegistrysObject) {
+    MarkerFixture f;
+    f.markers->AddMarker("m", f.Icon("a.png"), false);
+    f.markers->SetPosition("m", {0, 0, 10});
+    f.Frames();
+    EXPECT_EQ(f.Get("m").ScreenPos(), Vec3(100, 100, 0));
+    f.markers->Object().transform.SetPosition({1, 0, 0});
+    f.Frames();
+    EXPECT_EQ(f.Get("m").ScreenPos(), Vec3(110, 100, 0));
+    EXPECT_EQ(f.LastList().overlay.at(0).mesh->GetBounds().center, Vec3(110, 100, 0));
+    EXPECT_TRUE(f.markers->ConsumeClick({110, 100, 0}));
+}
+
+TEST(IncrementalOverlay, IconsGoToACanvasAddedAfterTheMarkers) {
+    MarkerFixture f(true, false);
+    f.markers->AddMarker("m", f.Icon("a.png"), false);
+    f.markers->SetPosition("m", {0, 0, 10});
+    f.Frames();
+    ASSERT_EQ(f.LastList().gui.size(), 1u);
+
+    SceneObject& canvas = f.scene.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    f.Frames();
+    EXPECT_TRUE(f.LastList().gui.empty());
+    ASSERT_EQ(f.LastList().overlay.size(), 1u);
+    EXPECT_EQ(f.LastList().overlay[0].mesh->GetBounds().center, Vec3(100, 100, 0));
+
+    f.scene.Destroy(canvas);
+    f.Frames();
+    EXPECT_TRUE(f.LastList().overlay.empty());
+    EXPECT_EQ(f.LastList().gui.size(), 1u);
+}
+
+TEST(IncrementalOverlay, AWindowMovedToAnotherCanvasIsDrawnThereOnly) {
+    MarkerFixture f;
+    f.markers->AddMarker("m", "", true);
+    f.markers->SetPosition("m", {0, 0, 10});
+    f.markers->ShowInfoWindow("m", "Code 1", "", true);
+    SceneObject& other = f.scene.CreateObject("Other");
+    other.AddComponent<Canvas>();
+    f.Frames();
+    const OverlayBatch& first = *f.canvas->GetComponent<OverlayBatch>();
+    EXPECT_EQ(first.DrawCount(), 2u) << "panel and text";
+
+    SceneObject& window = f.Get("m").codeInfoWindow->Object();
+    window.SetParent(&other, false);
+    f.Frames();
+    const OverlayBatch* second = other.GetComponent<OverlayBatch>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first.DrawCount(), 0u);
+    EXPECT_EQ(second->DrawCount(), 2u);
+    EXPECT_EQ(f.LastList().overlay.size(), 2u);
+
+    window.SetParent(f.canvas, false);
+    f.markers->ShowInfoWindow("m", "Code 22", "", true);
+    f.Frames();
+    EXPECT_EQ(first.DrawCount(), 2u);
+    EXPECT_EQ(second->DrawCount(), 0u);
+    EXPECT_EQ(f.LastList().overlay.size(), 2u);
+}
+
+TEST(IncrementalOverlay, ACopyOfALiveWindowDrawsPiecesOfItsOwn) {
+    MarkerFixture f;
+    f.markers->AddMarker("m", "", true);
+    f.markers->SetPosition("m", {0, 0, 10});
+    f.markers->ShowInfoWindow("m", "Code 1", "", true);
+    f.Frames();
+    const std::vector<Shown> one = OverlayOf(f);
+    SceneObject& original = f.Get("m").codeInfoWindow->Object();
+    f.scene.Instantiate(original, f.canvas);
+    f.Frames();
+    ASSERT_EQ(OverlayOf(f).size(), one.size());
+    EXPECT_EQ(OverlayOf(f)[0].vertices.size(), 2 * one[0].vertices.size()) << "both windows, one on the other";
+
+    f.markers->RemoveInfoWindow("m");
+    f.Frames();
+    EXPECT_EQ(OverlayOf(f), one) << "the copy stays where the original stood";
+}
+
+// A graphic the batch does not take: the overlay layout draws it itself.
+class PlainQuad : public Cloneable<PlainQuad, Graphic> {};
+
+TEST(IncrementalOverlay, AWindowWithAGraphicOfItsOwnIsStillLaidOut) {
+    MarkerFixture f;
+    CodeInfoWindow& window = MakeInfoWindowTemplate(f.scene, "Title");
+    SceneObject& badge = f.scene.CreateTemplate("Badge", &window.Object());
+    badge.AddComponent<UiRect>().SetSize({8, 8});
+    badge.AddComponent<PlainQuad>();
+    f.markers->AddMarker("m", "", true);
+    f.Get("m").infoWindowTemplate = MakeRef(window);
+    f.markers->SetPosition("m", {0, 0, 10});
+    f.markers->ShowInfoWindow("m", "Code 1", "", true);
+    f.Frames();
+    EXPECT_EQ(f.LastList().overlay.size(), 3u) << "panel and texts from the batch, the badge by itself";
+}
+
+}  // namespace
+}  // namespace siteview
