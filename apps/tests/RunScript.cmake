@@ -3,7 +3,9 @@
 # status with NAME.status (0 when absent) and its standard error with
 # NAME.stderr (only when present). What the run printed is kept in OUTPUT_DIR
 # as NAME.stdout and NAME.stderr, and a difference is shown with diff -u.
-#   cmake -DSITEVIEW=<siteview> -DSCRIPT_DIR=<folder> -DNAME=<name> -DOUTPUT_DIR=<folder> -P RunScript.cmake
+# In a cross build EMULATOR (a list: the emulator and its options) runs it.
+#   cmake -DSITEVIEW=<siteview> [-DEMULATOR=<emulator>] -DSCRIPT_DIR=<folder> -DNAME=<name> -DOUTPUT_DIR=<folder>
+#         -P RunScript.cmake
 cmake_minimum_required(VERSION 3.25)
 
 foreach(required SITEVIEW SCRIPT_DIR NAME OUTPUT_DIR)
@@ -13,7 +15,7 @@ foreach(required SITEVIEW SCRIPT_DIR NAME OUTPUT_DIR)
 endforeach()
 
 execute_process(
-  COMMAND ${SITEVIEW} script ${NAME}.script
+  COMMAND ${EMULATOR} ${SITEVIEW} script ${NAME}.script
   WORKING_DIRECTORY ${SCRIPT_DIR}
   OUTPUT_VARIABLE actual_stdout
   ERROR_VARIABLE actual_stderr
