@@ -1,6 +1,10 @@
 // TemporaryFolder: a fresh directory under the system's temporary folder for
-// one test, removed with everything in it when the test ends.
+// one test, removed with everything in it when the test ends. The name never
+// repeats, across threads and processes alike, whatever the address layout
+// (emulators and `setarch -R` turn its randomisation off).
 #pragma once
+
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -16,10 +20,12 @@ class TemporaryFolder {
 public:
     TemporaryFolder() {
         std::random_device random;
-        path_ = std::filesystem::temp_directory_path() /
-                ("siteview-test-" + std::to_string(random()) + "-" +
-                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        std::filesystem::create_directories(path_);
+        const std::filesystem::path root = std::filesystem::temp_directory_path();
+        // create_directory is false when the name is taken: then another.
+        do {
+            path_ = root / ("siteview-test-" + std::to_string(::getpid()) + "-" + std::to_string(random()) + "-" +
+                            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        } while (!std::filesystem::create_directory(path_));
     }
     ~TemporaryFolder() {
         std::error_code ignored;

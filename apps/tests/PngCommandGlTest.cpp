@@ -3,6 +3,7 @@
 // file that cannot be written is one error line.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -49,9 +50,11 @@ protected:
 
     void TearDown() override { std::filesystem::remove_all(directory_); }
 
+    // The process id keeps runs of the same test in other builds apart.
     std::filesystem::path directory_ =
         std::filesystem::temp_directory_path() /
-        ("siteview-png-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ("siteview-png-" + std::to_string(::getpid()) + "-" +
+         std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::ostringstream out_;
     std::ostringstream errors_;
     ScriptOutput output_{out_};

@@ -3,7 +3,9 @@
 # resolve and its pictures land in that folder's out/), and checks the run:
 # exit status 0, no warning or error line and no script diagnostic, every
 # model loaded, every cell drawn, and the three pictures written.
-#   cmake -DSITEVIEW=<siteview> -DSOURCE_DIR=<checkout> -DWORK_DIR=<folder> -P RunDemoSite.cmake
+# In a cross build EMULATOR (a list: the emulator and its options) runs it.
+#   cmake -DSITEVIEW=<siteview> [-DEMULATOR=<emulator>] -DSOURCE_DIR=<checkout> -DWORK_DIR=<folder>
+#         -P RunDemoSite.cmake
 cmake_minimum_required(VERSION 3.25)
 
 foreach(required SITEVIEW SOURCE_DIR WORK_DIR)
@@ -17,7 +19,7 @@ file(MAKE_DIRECTORY ${WORK_DIR}/out)
 file(CREATE_LINK ${SOURCE_DIR}/apps ${WORK_DIR}/apps SYMBOLIC)
 
 execute_process(
-  COMMAND ${SITEVIEW} script apps/demo/site.script
+  COMMAND ${EMULATOR} ${SITEVIEW} script apps/demo/site.script
   WORKING_DIRECTORY ${WORK_DIR}
   OUTPUT_VARIABLE output
   ERROR_VARIABLE errors

@@ -3,11 +3,14 @@
 # status with NAME.status (0 when absent) and its standard error with
 # NAME.stderr (only when present). What the run printed is kept in OUTPUT_DIR
 # as NAME.stdout and NAME.stderr, and a difference is shown with diff -u.
-#   cmake -DSITEVIEW=<siteview> -DSCRIPT_DIR=<folder> -DNAME=<name> -DOUTPUT_DIR=<folder> -P RunScript.cmake
-# With -DHARNESS_DATA=<folder> the script runs on the developer harness
-# (`script --harness`, with the options in NAME.options when present), and before the comparison the output has that folder
-# written as $HARNESS_DATA/ and the harness server's loopback address, whose
-# port changes from run to run, as $TEST_SERVER.
+#   cmake -DSITEVIEW=<siteview> [-DEMULATOR=<emulator>] -DSCRIPT_DIR=<folder> -DNAME=<name> -DOUTPUT_DIR=<folder>
+#         [-DHARNESS_DATA=<folder>] -P RunScript.cmake
+# In a cross build EMULATOR (a list: the emulator and its options) runs it.
+# With HARNESS_DATA the script runs on the developer harness (`script
+# --harness`, with the options in NAME.options when present), and before the
+# comparison the output has that folder written as $HARNESS_DATA/ and the
+# harness server's loopback address, whose port changes from run to run, as
+# $TEST_SERVER.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(required SITEVIEW SCRIPT_DIR NAME OUTPUT_DIR)
@@ -29,7 +32,7 @@ if(DEFINED HARNESS_DATA)
   endif()
 endif()
 execute_process(
-  COMMAND ${SITEVIEW} script ${options} ${NAME}.script
+  COMMAND ${EMULATOR} ${SITEVIEW} script ${options} ${NAME}.script
   WORKING_DIRECTORY ${SCRIPT_DIR}
   OUTPUT_VARIABLE actual_stdout
   ERROR_VARIABLE actual_stderr

@@ -81,7 +81,8 @@ TEST(UtilParseInt, AcceptsSignedDecimalsWithinInt32) {
         {"-2147483648", std::numeric_limits<int32_t>::min()},
     };
     for (const auto& [text, value] : cases) {
-        EXPECT_EQ(PayloadFailure([&] { EXPECT_EQ(Util::ParseInt(text), value) << text; }), "") << text;
+        EXPECT_EQ(PayloadFailure([&text = text, value = value] { EXPECT_EQ(Util::ParseInt(text), value) << text; }), "")
+            << text;
     }
 }
 
@@ -106,7 +107,7 @@ TEST(UtilParseInt, RefusesTextOutsideTheGrammarOrTheRange) {
         {" 4294967296 ", "does not fit the type: 4294967296 "},
         {std::string(400, '9'), "does not fit the type:" + std::string(400, '9')},
     };
-    for (const auto& [text, message] : cases) EXPECT_EQ(PayloadFailure([&] { Util::ParseInt(text); }), message) << text;
+    for (const auto& [text, message] : cases) EXPECT_EQ(PayloadFailure([&text = text] { Util::ParseInt(text); }), message) << text;
 }
 
 TEST(UtilParseInt64, ReadsTheSameGrammarOverTheInt64Range) {
@@ -117,7 +118,8 @@ TEST(UtilParseInt64, ReadsTheSameGrammarOverTheInt64Range) {
         {"-0", 0},
     };
     for (const auto& [text, value] : accepted) {
-        EXPECT_EQ(PayloadFailure([&] { EXPECT_EQ(Util::ParseInt64(text), value) << text; }), "") << text;
+        EXPECT_EQ(PayloadFailure([&text = text, value = value] { EXPECT_EQ(Util::ParseInt64(text), value) << text; }), "")
+            << text;
     }
     const std::vector<std::pair<std::string, std::string>> refused = {
         {"9223372036854775808", "does not fit the type:9223372036854775808"},
@@ -128,7 +130,7 @@ TEST(UtilParseInt64, ReadsTheSameGrammarOverTheInt64Range) {
         {"", "not a number:"},
     };
     for (const auto& [text, message] : refused) {
-        EXPECT_EQ(PayloadFailure([&] { Util::ParseInt64(text); }), message) << text;
+        EXPECT_EQ(PayloadFailure([&text = text] { Util::ParseInt64(text); }), message) << text;
     }
 }
 

@@ -197,6 +197,8 @@ struct TouchEventCase {
     const char* name;
     std::vector<std::vector<TouchPoint>> eventsPerFrame;
     std::vector<std::string> expectedFrames;
+
+    friend void PrintTo(const TouchEventCase& testCase, std::ostream* out) { *out << testCase.name; }
 };
 
 class TouchEventTest : public InputFeedTest, public ::testing::WithParamInterface<TouchEventCase> {};

@@ -105,6 +105,8 @@ struct FileForm {
     ImagePlacement image;
     bool bufferAsDataUri;
     bool binary;
+
+    friend void PrintTo(const FileForm& form, std::ostream* out) { *out << form.name; }
 };
 
 class ImporterFormTest : public ImporterTest, public ::testing::WithParamInterface<FileForm> {};

@@ -22,6 +22,7 @@
 #include "markers/MarkerManagerAndroid.h"
 #include "markers/MarkerTemplates.h"
 #include "markers/tests/TestPng.h"
+#include "testing/TemporaryFolder.h"
 
 namespace siteview::testing {
 
@@ -36,7 +37,8 @@ struct MarkerFixture {
     Camera* camera = nullptr;
     SceneObject* canvas = nullptr;
     MarkerManagerAndroid* markers = nullptr;
-    std::filesystem::path folder;
+    TemporaryFolder iconFolder;
+    std::filesystem::path folder = iconFolder.Path();
 
     explicit MarkerFixture(bool useDefaultDelegate = true, bool withCanvas = true) {
         scene.GetServices().Provide<HostChannel>(channel);
@@ -56,15 +58,6 @@ struct MarkerFixture {
         markers->markerTemplate = MakeRef(MakeMarkerTemplate(scene));
         markers->useDefaultDelegate = useDefaultDelegate;
         registry.SetActive(true);
-
-        folder = std::filesystem::temp_directory_path() /
-                 ("siteview-markers-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(folder);
-    }
-
-    ~MarkerFixture() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     void Frames(int count = 1) {

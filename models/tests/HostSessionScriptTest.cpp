@@ -34,10 +34,11 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 
 std::string Quoted(const std::string& text) { return "'" + ReplaceAll(text, "'", "'\\''") + "'"; }
 
-// The runner's standard output, run in folder; standard error is dropped.
+// The runner's standard output, run in folder (through the emulator of a
+// cross build); standard error is dropped.
 std::string RunScript(const std::filesystem::path& folder, const std::filesystem::path& script) {
-    const std::string command = "cd " + Quoted(folder.string()) + " && " + Quoted(SITEVIEW_EXECUTABLE) + " script " +
-                                Quoted(script.string()) + " 2>/dev/null";
+    const std::string command = "cd " + Quoted(folder.string()) + " && " SITEVIEW_EMULATOR + Quoted(SITEVIEW_EXECUTABLE) +
+                                " script " + Quoted(script.string()) + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return "";
     std::string output;

@@ -39,6 +39,8 @@ struct StandardCase {
     std::string name;
     MaterialSetup setup;
     DrawState expected;
+
+    friend void PrintTo(const StandardCase& testCase, std::ostream* out) { *out << testCase.name; }
 };
 
 class StandardLitState : public testing::TestWithParam<StandardCase> {};

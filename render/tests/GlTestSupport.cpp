@@ -23,8 +23,11 @@ bool UpdatingGoldens() {
     return value != nullptr && std::string(value) == "1";
 }
 
-std::filesystem::path GoldenPath(const std::string& name) {
-    return std::filesystem::path(SITEVIEW_GOLDEN_DIR) / (name + ".png");
+std::filesystem::path GoldenPath(const std::string& name, const Picture& picture) {
+    const std::filesystem::path folder(SITEVIEW_GOLDEN_DIR);
+    const std::filesystem::path singleSampled = folder / (name + ".single-sampled.png");
+    if (picture.samples == 0 && std::filesystem::exists(singleSampled)) return singleSampled;
+    return folder / (name + ".png");
 }
 
 // Whether pixel (x, y) of one picture lies, channel by channel, within the
@@ -92,20 +95,21 @@ Picture GlTest::Render(std::span<const FrameDrawList> lists, int width, int heig
 Picture GlTest::Render(Renderer& renderer, std::span<const FrameDrawList> lists, int width, int height) {
     context_->Resize(width, height);
     renderer.DrawFrame(lists, context_->Width(), context_->Height());
-    return {context_->Width(), context_->Height(), context_->ReadPixels()};
+    return {context_->Width(), context_->Height(), context_->ReadPixels(), context_->Samples()};
 }
 
 ::testing::AssertionResult MatchesGolden(const std::string& name, const Picture& picture) {
+    const std::filesystem::path goldenPath = GoldenPath(name, picture);
     if (UpdatingGoldens()) {
-        if (!PngWriter::Write(GoldenPath(name).string(), picture.width, picture.height, picture.pixels)) {
-            return ::testing::AssertionFailure() << "cannot write " << GoldenPath(name);
+        if (!PngWriter::Write(goldenPath.string(), picture.width, picture.height, picture.pixels)) {
+            return ::testing::AssertionFailure() << "cannot write " << goldenPath;
         }
         return ::testing::AssertionSuccess() << "golden written";
     }
     Texture golden(1, 1);
-    const std::vector<uint8_t> encoded = ReadFile(GoldenPath(name));
+    const std::vector<uint8_t> encoded = ReadFile(goldenPath);
     if (encoded.empty() || !golden.LoadImage(encoded)) {
-        return ::testing::AssertionFailure() << "no golden picture " << GoldenPath(name)
+        return ::testing::AssertionFailure() << "no golden picture " << goldenPath
                                              << "; run with SITEVIEW_UPDATE_GOLDENS=1 to make it";
     }
     const std::filesystem::path outputDir(SITEVIEW_RENDER_OUTPUT_DIR);

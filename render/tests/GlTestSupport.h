@@ -30,6 +30,7 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;  // RGBA8, row 0 at the bottom
+    int samples = 0;              // of the framebuffer it was drawn in (0: single-sampled)
 
     // The pixel at (x, y) from the bottom-left corner.
     Color At(int x, int y) const;
@@ -55,7 +56,10 @@ private:
 };
 
 // Compares the picture with golden/<name>.png (or writes it there when
-// SITEVIEW_UPDATE_GOLDENS=1).
+// SITEVIEW_UPDATE_GOLDENS=1). A single-sampled picture (drivers without
+// multisampling, such as softpipe) is compared with
+// golden/<name>.single-sampled.png instead where that file exists: thin lines
+// then cover whole pixels rather than blending into their neighbours.
 ::testing::AssertionResult MatchesGolden(const std::string& name, const Picture& picture);
 
 }  // namespace siteview::testing

@@ -13,6 +13,7 @@
 
 #include "engine/graphics/Texture.h"
 #include "engine/log/Log.h"
+#include "testing/TemporaryFolder.h"
 
 namespace siteview {
 namespace {
@@ -58,12 +59,12 @@ TEST(PngWriter, RefusesPixelsThatDoNotMatchTheSize) {
 }
 
 TEST(PngWriter, WritesTheFileOrSaysWhyNot) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "siteview-png-writer-test.png";
+    const testing::TemporaryFolder folder;
+    const std::filesystem::path path = folder.Path() / "picture.png";
     ASSERT_TRUE(PngWriter::Write(path.string(), 3, 2, PICTURE));
     std::ifstream file(path, std::ios::binary);
     const std::vector<uint8_t> written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(written, PngWriter::Encode(3, 2, PICTURE).value());
-    std::filesystem::remove(path);
 
     LogCapture capture;
     LogSinkScope scope(capture);
