@@ -19,8 +19,16 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 # ---------------------------------------------------------------- geometry
 
+def linear(rgba):
+    """A colour picked on screen (sRGB) as glTF's linear base colour factor."""
+    def channel(c):
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    return [round(channel(c), 4) for c in rgba[:3]] + [rgba[3]]
+
+
 class Model:
-    """Triangles grouped by material; every face has its own flat normal."""
+    """Triangles grouped by material (colours as picked on screen); every face
+    has its own flat normal."""
 
     def __init__(self):
         self.materials = []  # (name, rgba)
@@ -130,7 +138,7 @@ class Model:
 
         for index, (material_name, rgba) in enumerate(self.materials):
             materials.append({"name": material_name,
-                              "pbrMetallicRoughness": {"baseColorFactor": list(rgba), "metallicFactor": 0.0,
+                              "pbrMetallicRoughness": {"baseColorFactor": linear(rgba), "metallicFactor": 0.0,
                                                        "roughnessFactor": 0.8}})
             if index not in self.parts:
                 continue
