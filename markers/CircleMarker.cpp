@@ -139,7 +139,7 @@ void CircleMarker::Draw(OverlayBatch& batch, const Vec3& screen) {
     // Only a ring right under the Canvas is placed by its own transform alone.
     std::optional<Drawn> drawn;
     if (Object().Parent() == &batch.Object()) {
-        drawn = Drawn{&batch,  mesh.get(), color, transform.LocalPosition(), transform.LocalScale(),
+        drawn = Drawn{&batch, mesh.get(), color, transform.LocalPosition(), transform.LocalScale(),
                       transform.LocalRotation()};
     }
     const bool sameLook = drawn && drawn_ && drawn_->batch == &batch && drawn_->mesh == mesh.get() &&
