@@ -6,9 +6,8 @@
 // frame, around its pivot, with the outer radius half the smaller side of its
 // layout rectangle. Rings are many and alike, so they are not drawn one by
 // one: every frame the ring hands its mesh to the overlay batch of its Canvas
-// (OverlayBatch), which draws all rings in one go, or keeps (or moves) what
-// it handed in when neither the mesh nor its tint changed; the graphic's own
-// draw stays switched off and the overlay layout skips the ring. The mesh is rebuilt only when what it shows changed
+// (OverlayBatch), which draws all rings in one go, and the graphic's own draw
+// stays switched off. The mesh is rebuilt only when what it shows changed
 // (rectangle, ratio, colours, slice count), never every frame.
 //
 // Its marker makes it as a copy of a template, places it under "Canvas",
@@ -96,7 +95,9 @@ private:
     };
 
     Shape CurrentShape() const;
-    // Hands the ring to batch, standing at screen.
+    // Hands the ring to batch, standing at screen, or keeps (or moves) the
+    // piece it handed in when neither the mesh nor its tint changed. The
+    // overlay layout skips the ring (its UiRect is laid out by its owner).
     void Draw(OverlayBatch& batch, const Vec3& screen);
     // Moves the ring to the screen point of realPos_; false when the point is
     // behind the camera (or there is no camera), leaving the ring where it was.
