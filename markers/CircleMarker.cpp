@@ -132,6 +132,9 @@ void CircleMarker::OnGui(GuiRecorder&) {
     if (inFront_) Draw(*batch, screen);
 }
 
+// The piece handed in last is kept (or moved) while neither the mesh nor its
+// tint changed; the overlay layout skips the ring, whose UiRect is laid out
+// by its owner.
 void CircleMarker::Draw(OverlayBatch& batch, const Vec3& screen) {
     placement_.Place(Object(), batch.Object(), screen);
     std::shared_ptr<const Mesh> mesh = RingMesh();

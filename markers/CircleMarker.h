@@ -95,9 +95,7 @@ private:
     };
 
     Shape CurrentShape() const;
-    // Hands the ring to batch, standing at screen, or keeps (or moves) the
-    // piece it handed in when neither the mesh nor its tint changed. The
-    // overlay layout skips the ring (its UiRect is laid out by its owner).
+    // Hands the ring to batch, standing at screen.
     void Draw(OverlayBatch& batch, const Vec3& screen);
     // Moves the ring to the screen point of realPos_; false when the point is
     // behind the camera (or there is no camera), leaving the ring where it was.
