@@ -130,6 +130,9 @@ void CircleMarker::OnGui(GuiRecorder&) {
     if (inFront_) Draw(*batch, screen);
 }
 
+// The piece handed in last is kept (or moved) while neither the mesh nor its
+// tint changed; the overlay layout skips the ring, whose UiRect is laid out
+// by its owner.
 void CircleMarker::Draw(OverlayBatch& batch, const Vec3& screen) {
     placement_.Place(Object(), batch.Object(), screen);
     std::shared_ptr<const Mesh> mesh = RingMesh();
@@ -137,7 +140,7 @@ void CircleMarker::Draw(OverlayBatch& batch, const Vec3& screen) {
     // Only a ring right under the Canvas is placed by its own transform alone.
     std::optional<Drawn> drawn;
     if (Object().Parent() == &batch.Object()) {
-        drawn = Drawn{&batch,  mesh.get(), color, transform.LocalPosition(), transform.LocalScale(),
+        drawn = Drawn{&batch, mesh.get(), color, transform.LocalPosition(), transform.LocalScale(),
                       transform.LocalRotation()};
     }
     const bool sameLook = drawn && drawn_ && drawn_->batch == &batch && drawn_->mesh == mesh.get() &&

@@ -91,7 +91,9 @@ public:
     // takes its place in the drawing order at once; it draws nothing until
     // it is handed content, and only in the frames it is handed content or
     // kept. Handing it to another batch moves it there. A copy (of a cloned
-    // element) is a new, empty slot.
+    // element) is a new, empty slot that takes its place after every slot
+    // made before it: so is a slot copied by a growing vector, and a vector
+    // of slots is reserved before they are made.
     class Slot {
     public:
         Slot();
