@@ -36,7 +36,8 @@ public:
     PhysicalShading(const PhysicalShading&) = delete;
     PhysicalShading& operator=(const PhysicalShading&) = delete;
 
-    // Fills the view with the list's sky; leaves depth untouched.
+    // Fills the background with the list's sky: the pixels whose depth is
+    // still the cleared far value; leaves depth untouched.
     void DrawSky(const FrameDrawList& list, GLuint& currentProgram);
     // Starts a list: renders its shadow map (when it has one) and binds the
     // sky's reflections and the map for the list's lit draws. Leaves the
