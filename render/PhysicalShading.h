@@ -3,8 +3,8 @@
 // metallic-roughness materials under a list's Lighting.
 //
 // The renderer owns one (none with Shading::Basic) and calls it per list:
-// DrawSky for the first list when it shows the sky, PrepareShadows before
-// the list's meshes, then Use for every lit mesh draw. It owns its programs,
+// BeginList before the list's meshes, Use for every lit mesh draw, and
+// DrawSky after the opaque meshes of the first list when it shows the sky. It owns its programs,
 // the sky's environment cube and the shadow map; meshes and textures come
 // from the renderer's caches. Internal to render/; made, used and destroyed
 // with its context current.
