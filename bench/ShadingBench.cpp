@@ -5,9 +5,9 @@
 // renderer as it was before physical light) and by the physical shading
 // with the sun's shadows on and off.
 //
-// All three run in the same process on the same recorded lists, so their
-// frame_ms read as ratios of each other (the target: the physical path at
-// most twice the basic one). llvmpipe's thread count is fixed
+// The three paths draw the same recorded lists in turn within each
+// iteration, and the benchmark reports the physical paths' ratios to the
+// basic one (the target: at most 2). llvmpipe's thread count is fixed
 // (LP_NUM_THREADS, 4 unless set) so that runs compare.
 //
 //   build/bench/siteview_shading_bench [--benchmark_filter=...]
@@ -73,47 +73,45 @@ Fixture& SharedFixture() {
     return fixture;
 }
 
-// Draws the lists with the renderer once per iteration (uploads and the
-// sky's prefiltering happen first, untimed) and reports the frame time.
-void RunFrames(benchmark::State& state, Renderer* renderer, const std::vector<FrameDrawList>& lists) {
+// One frame drawn and waited for; its wall time in milliseconds.
+double TimedFrame(Fixture& fixture, Renderer& renderer, const std::vector<FrameDrawList>& lists) {
+    const auto start = std::chrono::steady_clock::now();
+    renderer.DrawFrame(lists, WIDTH, HEIGHT);
+    fixture.context->Finish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each iteration draws the frame by all three paths in turn, so that they
+// share whatever else the machine is doing; the counters are their mean
+// frame times and the physical paths' ratios to the basic one.
+void BM_ShadingPaths(benchmark::State& state) {
     Fixture& fixture = SharedFixture();
-    if (renderer == nullptr) {
+    if (!fixture.basic || !fixture.physical) {
         state.SkipWithError("no headless GL context");
         return;
     }
-    renderer->DrawFrame(lists, WIDTH, HEIGHT);
-    fixture.context->Finish();
-    double totalMs = 0;
+    // Uploads and the sky's prefiltering happen here, untimed.
+    TimedFrame(fixture, *fixture.basic, fixture.shadowed);
+    TimedFrame(fixture, *fixture.physical, fixture.shadowed);
+    TimedFrame(fixture, *fixture.physical, fixture.unshadowed);
+    double basicMs = 0;
+    double shadowedMs = 0;
+    double unshadowedMs = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        renderer->DrawFrame(lists, WIDTH, HEIGHT);
-        fixture.context->Finish();
-        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        basicMs += TimedFrame(fixture, *fixture.basic, fixture.shadowed);
+        shadowedMs += TimedFrame(fixture, *fixture.physical, fixture.shadowed);
+        unshadowedMs += TimedFrame(fixture, *fixture.physical, fixture.unshadowed);
     }
-    state.counters["frame_ms"] = benchmark::Counter(totalMs, benchmark::Counter::kAvgIterations);
-    state.counters["draw_calls"] = renderer->LastFrameStats().drawCalls;
-    state.counters["shadow_draw_calls"] = renderer->LastFrameStats().shadowDrawCalls;
+    state.counters["basic_ms"] = benchmark::Counter(basicMs, benchmark::Counter::kAvgIterations);
+    state.counters["shadowed_ms"] = benchmark::Counter(shadowedMs, benchmark::Counter::kAvgIterations);
+    state.counters["unshadowed_ms"] = benchmark::Counter(unshadowedMs, benchmark::Counter::kAvgIterations);
+    state.counters["shadowed_ratio"] = basicMs > 0 ? shadowedMs / basicMs : 0;
+    state.counters["unshadowed_ratio"] = basicMs > 0 ? unshadowedMs / basicMs : 0;
+    state.counters["draw_calls"] = fixture.physical->LastFrameStats().drawCalls;
     state.counters["samples"] = fixture.context->Samples();
 }
 
-void BM_BasicShading(benchmark::State& state) {
-    Fixture& fixture = SharedFixture();
-    RunFrames(state, fixture.basic.get(), fixture.shadowed);
-}
-
-void BM_PhysicalShadingWithShadows(benchmark::State& state) {
-    Fixture& fixture = SharedFixture();
-    RunFrames(state, fixture.physical.get(), fixture.shadowed);
-}
-
-void BM_PhysicalShadingWithoutShadows(benchmark::State& state) {
-    Fixture& fixture = SharedFixture();
-    RunFrames(state, fixture.physical.get(), fixture.unshadowed);
-}
-
-BENCHMARK(BM_BasicShading)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PhysicalShadingWithShadows)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PhysicalShadingWithoutShadows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShadingPaths)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 }  // namespace
 }  // namespace siteview

@@ -63,6 +63,7 @@ std::shared_ptr<Material> BuildMaterial(const ModelMaterial& description,
     auto material = std::make_shared<Material>(shader);
     material->name = description.name;
     material->color = description.baseColor;
+    material->colorIsLinear = true;
     if (IsLit(shader)) SetSurface(*material, description, textures);
     material->mainTexture = TextureOf(textures, description.baseColorTexture.image);
     material->mainTextureTransform = EngineUvTransform(description.baseColorTexture);

@@ -59,6 +59,7 @@ void GltfManager::SetGltfColor(const std::string& id, const Color& color, Render
         const std::shared_ptr<Material> material = renderer.GetMaterial();
         if (!material) return;
         material->color = color;
+        material->colorIsLinear = false;
         SetMaterialRenderingMode(*material, renderingMode);
     });
 }

@@ -93,12 +93,11 @@ vec2 Placed(mat3x2 transform) { return transform * vec3(vUv, 1.0); }
 #ifdef SHADOWS
 // The lit share of the sun: the four nearest texels' comparisons weighted
 // bilinearly, so the edge is smoothed over a texel; lit outside the map.
-// (Point comparisons mixed here cost a software rasterizer far less than
-// its own filtered comparison.)
+// (Point comparisons mixed here, read without branching, cost a software
+// rasterizer far less than its own filtered comparison.)
 float SunVisibility(vec3 normal) {
     vec4 p = uShadowMatrix * vec4(vWorldPosition + normal * uShadowNormalOffset, 1.0);
     vec3 at = p.xyz / p.w;
-    if (any(lessThan(at, vec3(0.0))) || any(greaterThan(at, vec3(1.0)))) return 1.0;
     vec2 texel = at.xy * uShadowMapSize - 0.5;
     vec2 corner = floor(texel);
     vec2 weight = texel - corner;
@@ -107,7 +106,9 @@ float SunVisibility(vec3 normal) {
     float s10 = textureLodOffset(uShadowMap, first, 0.0, ivec2(1, 0));
     float s01 = textureLodOffset(uShadowMap, first, 0.0, ivec2(0, 1));
     float s11 = textureLodOffset(uShadowMap, first, 0.0, ivec2(1, 1));
-    return mix(mix(s00, s10, weight.x), mix(s01, s11, weight.x), weight.y);
+    float lit = mix(mix(s00, s10, weight.x), mix(s01, s11, weight.x), weight.y);
+    bool inside = all(greaterThanEqual(at, vec3(0.0))) && all(lessThanEqual(at, vec3(1.0)));
+    return inside ? lit : 1.0;
 }
 #endif
 
@@ -170,7 +171,7 @@ void main() {
     vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - lDotH, 5.0);
     float sunShare = nDotL;
 #ifdef SHADOWS
-    if (sunShare > 0.0) sunShare *= SunVisibility(geometric);
+    sunShare *= SunVisibility(geometric);
 #endif
     vec3 sun = uSunRadiance * sunShare;
 

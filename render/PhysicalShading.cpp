@@ -104,13 +104,15 @@ void PhysicalShading::DrawSky(const FrameDrawList& list, GLuint& currentProgram)
     glUniform1f(uniforms.skyIntensity, lighting.skyIntensity);
     glUniform1f(uniforms.exposure, lighting.exposure);
     glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     glBindVertexArray(emptyArray_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    glDepthFunc(GL_LESS);
 }
 
 int PhysicalShading::BeginList(const FrameDrawList& list, GpuMeshCache& meshes, GpuTextureCache& textures,

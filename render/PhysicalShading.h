@@ -3,8 +3,8 @@
 // metallic-roughness materials under a list's Lighting.
 //
 // The renderer owns one (none with Shading::Basic) and calls it per list:
-// DrawSky for the first list when it shows the sky, PrepareShadows before
-// the list's meshes, then Use for every lit mesh draw. It owns its programs,
+// BeginList before the list's meshes, Use for every lit mesh draw, and
+// DrawSky after the opaque meshes of the first list when it shows the sky. It owns its programs,
 // the sky's environment cube and the shadow map; meshes and textures come
 // from the renderer's caches. Internal to render/; made, used and destroyed
 // with its context current.
@@ -36,7 +36,8 @@ public:
     PhysicalShading(const PhysicalShading&) = delete;
     PhysicalShading& operator=(const PhysicalShading&) = delete;
 
-    // Fills the view with the list's sky; leaves depth untouched.
+    // Fills the background with the list's sky: the pixels whose depth is
+    // still the cleared far value; leaves depth untouched.
     void DrawSky(const FrameDrawList& list, GLuint& currentProgram);
     // Starts a list: renders its shadow map (when it has one) and binds the
     // sky's reflections and the map for the list's lit draws. Leaves the

@@ -13,6 +13,7 @@
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/Texture.h"
+#include "engine/math/ColorSpace.h"
 #include "render/DrawOrder.h"
 #include "render/DrawState.h"
 #include "render/GlProgram.h"
@@ -239,26 +240,35 @@ void Renderer::DrawFrame(std::span<const FrameDrawList> lists, int width, int he
 void Renderer::DrawList(const FrameDrawList& list, bool first) {
     Resources& r = *resources_;
     if (r.physical) {
-        if (first && list.skyBackground) r.physical->DrawSky(list, r.currentProgram);
         stats_.shadowDrawCalls += r.physical->BeginList(list, r.meshes, r.textures, r.currentProgram);
         r.state.Reset();
     }
     resources_->BeginPass(list.projection * list.view, list);
-    DrawMeshes(list);
+    DrawMeshes(list, r.physical && first && list.skyBackground);
     DrawLines(list);
     resources_->BeginPass(PixelToDeviceMatrix(list.viewportWidth, list.viewportHeight), list);
     DrawOverlay(list);
     DrawGui(list);
 }
 
-void Renderer::DrawMeshes(const FrameDrawList& list) {
+void Renderer::DrawMeshes(const FrameDrawList& list, bool withSky) {
     Resources& r = *resources_;
+    // The sky goes behind everything, so it is drawn once the opaque meshes
+    // are, where they left the background free; transparent ones blend over it.
+    const auto drawSky = [&] {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        r.physical->DrawSky(list, r.currentProgram);
+        r.state.Reset();
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        withSky = false;
+    };
     // Triangles sit a little deeper than they are (by their slope), so that
     // a line lying on a surface wins the depth tie with it.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1, 1);
     for (const size_t index : MeshDrawOrder(list)) {
         const MeshDraw& draw = list.meshes[index];
+        if (withSky && draw.renderQueue > FrameDrawList::TRANSPARENT_QUEUE_START) drawSky();
         const GpuMesh& gpu = r.meshes.Get(draw.mesh);
         if (gpu.indexCount == 0) continue;
         const Material* material = draw.material.get();
@@ -268,7 +278,9 @@ void Renderer::DrawMeshes(const FrameDrawList& list) {
                                               : nullptr;
         const ProgramUniforms& uniforms = physical ? *physical : r.Use(state.program);
         glUniformMatrix4fv(uniforms.model, 1, GL_FALSE, draw.model.m);
-        SetColor(uniforms.color, material != nullptr ? material->color : Color::White());
+        SetColor(uniforms.color, !material                                 ? Color::White()
+                                 : physical && !material->colorIsLinear ? LinearFromSrgb(material->color)
+                                                                        : material->color);
         if (state.program != ProgramKind::VertexColor && !physical) {
             r.BindTexture(material != nullptr ? material->mainTexture : nullptr);
             SetUvTransform(uniforms.mainUv, material != nullptr ? material->mainTextureTransform : UvTransform{});
@@ -285,6 +297,7 @@ void Renderer::DrawMeshes(const FrameDrawList& list) {
         glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
     }
+    if (withSky) drawSky();
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 

@@ -1,16 +1,16 @@
 // Renderer: the GLES 3.0 backend that draws FrameDrawLists.
 //
 // It is a pure consumer of the engine's per-camera draw lists: for each list
-// it draws the background, opaque meshes by render queue, transparent ones
-// back to front (see DrawOrder), the line batches, the overlay elements in
-// order, then the GUI textures, with state resolved as DrawState describes;
+// it draws opaque meshes by render queue, the background behind them,
+// transparent meshes back to front (see DrawOrder), the line batches, the
+// overlay elements in order, then the GUI textures, with state resolved as DrawState describes;
 // triangles get a slope-scaled depth offset, so that lines drawn on a surface
 // show on it.
 //
 // Lit meshes are shaded physically (PhysicalShading, PbrShaderSource) under the list's
 // lighting: the sun, the sky's hemisphere light and reflections of the sky,
-// exposed, tone-mapped and sRGB-encoded; a list with a sky background first
-// draws the sky. Before a list's meshes, the sun's shadow map is rendered
+// exposed, tone-mapped and sRGB-encoded; the first list with a sky
+// background shows the sky where no opaque mesh covers it. Before a list's meshes, the sun's shadow map is rendered
 // from the lit meshes that cast shadows (ShadowFit), fitted to what the
 // camera sees; lines, overlay and GUI neither cast nor receive. Unlit draws
 // keep their colours as they are. Shading::Basic instead draws lit meshes
@@ -71,7 +71,7 @@ private:
 
     explicit Renderer(std::unique_ptr<Resources> resources);
     void DrawList(const FrameDrawList& list, bool first);
-    void DrawMeshes(const FrameDrawList& list);
+    void DrawMeshes(const FrameDrawList& list, bool withSky);
     void DrawLines(const FrameDrawList& list);
     void DrawOverlay(const FrameDrawList& list);
     void DrawGui(const FrameDrawList& list);

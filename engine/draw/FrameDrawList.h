@@ -2,10 +2,10 @@
 //
 // The scene fills one list per camera per frame; a rendering backend consumes
 // it and tests read it without any graphics context. The backend draws, in
-// this order: the background, opaque meshes by render queue, transparent
-// meshes (queue above TRANSPARENT_QUEUE_START) back to front by queue, the
-// line batches, the overlay elements in hierarchy order, then the GUI
-// textures. Lit meshes are shaded by the list's lighting and shadowed by the
+// this order: opaque meshes by render queue, the background behind them,
+// transparent meshes (queue above TRANSPARENT_QUEUE_START) back to front by
+// queue, the line batches, the overlay elements in hierarchy order, then the
+// GUI textures. Lit meshes are shaded by the list's lighting and shadowed by the
 // lit meshes that cast shadows (see the backend's Renderer). Meshes,
 // materials and textures are shared with the scene, which keeps them alive
 // and unchanged until the list has been drawn; their version numbers tell the

@@ -24,11 +24,11 @@ struct Lighting {
     // falls steeply from the south-west, as in an early afternoon.
     Vec3 sunDirection{0.42f, -0.78f, 0.46f};
     Color sunColor{1.0f, 0.95f, 0.86f, 1};
-    float sunIntensity = 1.8f;
+    float sunIntensity = 1.1f;
     Color skyColor{0.30f, 0.50f, 0.86f, 1};
     Color horizonColor{0.72f, 0.82f, 0.93f, 1};
     Color groundColor{0.36f, 0.33f, 0.29f, 1};
-    float skyIntensity = 0.7f;
+    float skyIntensity = 0.5f;
     // Scales all light before the tone curve maps it to the screen.
     float exposure = 1;
     bool shadows = true;

@@ -3,8 +3,8 @@
 // properties, feature keywords and a render queue. Plain data read by the
 // rendering backend; it holds no GPU state.
 //
-// The lit shaders shade physically: the main colour (linear, like a glTF
-// base colour factor) times the main texture (sRGB-encoded) is the base
+// The lit shaders shade physically: the main colour times the main texture
+// (sRGB-encoded) is the base
 // colour; metallic and roughness are factors of the metallic-roughness map's
 // blue and green channels; the normal map (tangent space, scaled in x and y
 // by normalScale) needs the mesh's tangents; the occlusion map's red channel
@@ -62,6 +62,10 @@ public:
     void SetShader(const Shader& shader) { shader_ = &shader; }
 
     Color color = Color::White();          // main colour
+    // Whether color is linear, like a glTF base colour factor; otherwise it is
+    // a colour as picked on screen (sRGB, as hosts give colours), which the
+    // lit shaders decode, so that a host's colour looks as it asked.
+    bool colorIsLinear = false;
     std::shared_ptr<Texture> mainTexture;  // may be null (white)
     UvTransform mainTextureTransform;
 

@@ -66,12 +66,12 @@ protected:
     LogCapture log;
     LogSinkScope logScope{log};
 
-    // The one mesh draw of a frame after importing the box with FULL_MATERIAL.
-    MeshDraw ImportAndDraw() {
+    // The one mesh draw of a frame after importing the box with this material.
+    MeshDraw ImportAndDraw(const std::string& material = FULL_MATERIAL) {
         std::string json = testing::MakeBox().json;
         const size_t at = json.find(BOX_MATERIAL);
         EXPECT_NE(at, std::string::npos);
-        json.replace(at, std::string(BOX_MATERIAL).size(), FULL_MATERIAL);
+        json.replace(at, std::string(BOX_MATERIAL).size(), material);
         folder.Write("full.gltf", json);
         folder.Write("box.bin", testing::MakeBox().bin);
         for (int i = 0; i < 5; ++i) {
@@ -104,6 +104,7 @@ TEST_F(MaterialPropertiesTest, EveryPropertyReachesTheDrawList) {
     ASSERT_NE(draw.material, nullptr);
     const Material& material = *draw.material;
     EXPECT_EQ(material.color, Color(0.2f, 0.4f, 0.6f, 0.8f));
+    EXPECT_TRUE(material.colorIsLinear);
     EXPECT_EQ(RedOf(material.mainTexture), 10);
     EXPECT_FLOAT_EQ(material.metallic, 0.3f);
     EXPECT_FLOAT_EQ(material.roughness, 0.7f);
@@ -138,6 +139,21 @@ TEST_F(MaterialPropertiesTest, EveryPropertyReachesTheDrawList) {
             EXPECT_NEAR(actual.y, expected.y, 1e-5f) << placement.map;
         }
     }
+}
+
+// Factors outside their ranges are brought into them; the emission exceeds
+// 1 only through its strength.
+TEST_F(MaterialPropertiesTest, FactorsOutOfRangeAreClamped) {
+    const MeshDraw draw = ImportAndDraw(
+        "\"materials\":[{\"pbrMetallicRoughness\":{\"metallicFactor\":3,\"roughnessFactor\":-1},"
+        "\"occlusionTexture\":{\"index\":0,\"strength\":5},\"emissiveFactor\":[2,-1,0.5],"
+        "\"extensions\":{\"KHR_materials_emissive_strength\":{\"emissiveStrength\":2}}}],"
+        "\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"m0.png\"}]");
+    ASSERT_NE(draw.material, nullptr);
+    EXPECT_FLOAT_EQ(draw.material->metallic, 1);
+    EXPECT_FLOAT_EQ(draw.material->roughness, 0);
+    EXPECT_FLOAT_EQ(draw.material->occlusionStrength, 1);
+    EXPECT_EQ(draw.material->emission, Color(2, 0, 1, 1));
 }
 
 TEST_F(MaterialPropertiesTest, ANormalMappedMeshWithoutTangentsGetsThem) {

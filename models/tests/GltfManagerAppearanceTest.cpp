@@ -123,6 +123,7 @@ TEST_F(GltfManagerAppearanceTest, ColourShowsAHiddenModelAndTintsEachPlainRender
     skinned.sharedMaterials[0]->color = Color::Green();
     std::vector<std::shared_ptr<Material>> importedBefore;
     for (MeshRenderer* renderer : model.GetComponentsInChildren<MeshRenderer>()) {
+        renderer->sharedMaterials[0]->colorIsLinear = true;  // as the importer makes them
         importedBefore.push_back(renderer->sharedMaterials[0]);
     }
 
@@ -136,6 +137,7 @@ TEST_F(GltfManagerAppearanceTest, ColourShowsAHiddenModelAndTintsEachPlainRender
         const Material& material = *renderers[i]->sharedMaterials[0];
         EXPECT_NE(importedBefore[i].get(), &material) << "the renderer has its own instance";
         EXPECT_EQ(Color(1, 1, 1, 0.2f), material.color);
+        EXPECT_FALSE(material.colorIsLinear) << "a host's colour is as picked on screen";
         ExpectRenderState(TRANSPARENT_ROW, material);
     }
     EXPECT_EQ(secondMaterial, twoMaterials.sharedMaterials[1]);

@@ -90,10 +90,13 @@ protected:
         camera_->fieldOfView = 45;
     }
 
+    // The colours given here are linear base colours, as a model's are.
     Material& Add(SceneObject& object, const Vec3& position, const Vec3& euler = {}) {
         object.transform.SetPosition(position);
         object.transform.SetEulerAngles(euler);
-        return *object.GetComponent<MeshRenderer>()->GetMaterial();
+        Material& material = *object.GetComponent<MeshRenderer>()->GetMaterial();
+        material.colorIsLinear = true;
+        return material;
     }
 
     Material& AddSphere(const Vec3& position, float diameter) {
