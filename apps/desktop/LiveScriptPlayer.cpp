@@ -6,9 +6,7 @@
 
 #include "apps/script/DrawStats.h"
 #include "apps/script/ScriptReader.h"
-#include "bridge/Util.h"
-#include "camera/CameraControllerAndroid.h"
-#include "engine/camera/Camera.h"
+#include "apps/script/ViewActions.h"
 #include "site/SiteView.h"
 
 namespace siteview {
@@ -52,7 +50,7 @@ bool LiveScriptPlayer::Waiting() const { return framesToWait_ > 0 || idleDeadlin
 bool LiveScriptPlayer::DoneWaiting() {
     if (framesToWait_ > 0 && --framesToWait_ > 0) return false;
     if (tapToRelease_) {
-        ReleaseTap(*std::exchange(tapToRelease_, std::nullopt));
+        ReleaseTap(view_, *std::exchange(tapToRelease_, std::nullopt));
         framesToWait_ = 1;
         return false;
     }
@@ -103,12 +101,12 @@ void LiveScriptPlayer::Execute(const ScriptInstruction& instruction) {
             framesToWait_ = 1;
             return;
         case ScriptInstructionKind::Tap:
-            PressTap(instruction.position);
+            PressTap(view_, instruction.position);
             tapToRelease_ = instruction.position;
             framesToWait_ = 1;
             return;
         case ScriptInstructionKind::Camera:
-            PrintCamera();
+            PrintCamera(view_, output_);
             return;
         case ScriptInstructionKind::Stats:
             output_.Event(DrawStats::OfLastFrame(view_.GetScene()).Fields());
@@ -117,37 +115,6 @@ void LiveScriptPlayer::Execute(const ScriptInstruction& instruction) {
             pictureRequests_.push_back(instruction.file);
             return;
     }
-}
-
-// A tap is a finger when the camera controller reads touches (build type 1),
-// otherwise the left mouse button, as in the script runner.
-void LiveScriptPlayer::PressTap(Vec2 position) {
-    const CameraControllerAndroid* cameraController = view_.Site().CameraFacade();
-    if (cameraController && cameraController->buildType == CameraController::TYPE_ANDROID) {
-        view_.SetTouches({{0, TouchPhase::Began, position}});
-    } else {
-        view_.SetMouse(position, true, false, false);
-    }
-}
-
-void LiveScriptPlayer::ReleaseTap(Vec2 position) {
-    const CameraControllerAndroid* cameraController = view_.Site().CameraFacade();
-    if (cameraController && cameraController->buildType == CameraController::TYPE_ANDROID) {
-        view_.SetTouches({{0, TouchPhase::Ended, position}});
-    } else {
-        view_.SetMouse(position, false, false, false);
-    }
-}
-
-void LiveScriptPlayer::PrintCamera() {
-    const Camera* camera = view_.GetScene().MainCamera();
-    if (!camera) {
-        output_.Event({"script", "no main camera"});
-        return;
-    }
-    const Transform& transform = camera->GetTransform();
-    output_.Event({"camera", Help::Util::ToJavaString(transform.Position()),
-                   Help::Util::ToJavaString(transform.EulerAngles())});
 }
 
 }  // namespace siteview

@@ -53,9 +53,6 @@ private:
     // False while the last instruction still waits.
     bool DoneWaiting();
     void Execute(const ScriptInstruction& instruction);
-    void PressTap(Vec2 position);
-    void ReleaseTap(Vec2 position);
-    void PrintCamera();
 
     std::vector<ScriptInstruction> instructions_;
     size_t next_ = 0;

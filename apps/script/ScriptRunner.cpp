@@ -6,9 +6,7 @@
 #include <variant>
 
 #include "apps/script/DrawStats.h"
-#include "bridge/Util.h"
-#include "camera/CameraControllerAndroid.h"
-#include "engine/camera/Camera.h"
+#include "apps/script/ViewActions.h"
 
 namespace siteview {
 
@@ -77,7 +75,7 @@ void ScriptRunner::Execute(const ScriptInstruction& instruction) {
             Tap(instruction.position);
             return;
         case ScriptInstructionKind::Camera:
-            PrintCamera();
+            PrintCamera(view_, output_);
             return;
         case ScriptInstructionKind::Stats:
             output_.Event(DrawStats::OfLastFrame(view_.GetScene()).Fields());
@@ -118,33 +116,12 @@ void ScriptRunner::Idle(double seconds) {
     }
 }
 
-// A tap is a press and a release on two consecutive frames: a finger that
-// begins and then ends at the same place when the camera controller reads
-// touches (build type 1), otherwise the left mouse button.
+// A tap is a press and a release on two consecutive frames.
 void ScriptRunner::Tap(Vec2 position) {
-    const CameraControllerAndroid* cameraController = view_.Site().CameraFacade();
-    if (cameraController && cameraController->buildType == CameraController::TYPE_ANDROID) {
-        view_.SetTouches({{0, TouchPhase::Began, position}});
-        RunFrame();
-        view_.SetTouches({{0, TouchPhase::Ended, position}});
-        RunFrame();
-        return;
-    }
-    view_.SetMouse(position, true, false, false);
+    PressTap(view_, position);
     RunFrame();
-    view_.SetMouse(position, false, false, false);
+    ReleaseTap(view_, position);
     RunFrame();
-}
-
-void ScriptRunner::PrintCamera() {
-    const Camera* camera = view_.GetScene().MainCamera();
-    if (!camera) {
-        output_.Event({"script", "no main camera"});
-        return;
-    }
-    const Transform& transform = camera->GetTransform();
-    output_.Event({"camera", Help::Util::ToJavaString(transform.Position()),
-                   Help::Util::ToJavaString(transform.EulerAngles())});
 }
 
 // The view as of its last frame, at the size `size` set; no frame runs.

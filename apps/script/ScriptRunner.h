@@ -67,7 +67,6 @@ private:
     void RunFrames(uint64_t count);
     void Idle(double seconds);
     void Tap(Vec2 position);
-    void PrintCamera();
     void WritePicture(const std::string& path);
 
     ScriptOutput& output_;
