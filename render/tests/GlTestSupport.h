@@ -1,5 +1,5 @@
 // GlTestSupport: what the GL tests share — one headless context and renderer
-// per test suite, and golden-image comparison.
+// per test suite, golden-image comparison, and textures made from a formula.
 //
 // Goldens are PNG files in render/tests/golden/, compared per pixel: a pixel
 // matches when each channel lies (within a small tolerance) in the range of
@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "engine/draw/FrameDrawList.h"
+#include "engine/graphics/Texture.h"
 #include "render/EglHeadlessContext.h"
 #include "render/Renderer.h"
 
@@ -61,5 +63,20 @@ private:
 // golden/<name>.single-sampled.png instead where that file exists: thin lines
 // then cover whole pixels rather than blending into their neighbours.
 ::testing::AssertionResult MatchesGolden(const std::string& name, const Picture& picture);
+
+// A side x side texture filled by pixel(x, y) -> RGBA bytes (y from the bottom).
+template <class PixelOf>
+std::shared_ptr<Texture> MakeTexture(int side, PixelOf pixel) {
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const std::array<uint8_t, 4> value = pixel(x, y);
+            rgba.insert(rgba.end(), value.begin(), value.end());
+        }
+    }
+    auto texture = std::make_shared<Texture>(side, side);
+    texture->SetPixels(side, side, std::move(rgba));
+    return texture;
+}
 
 }  // namespace siteview::testing

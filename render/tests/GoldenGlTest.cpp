@@ -37,21 +37,6 @@ constexpr int WIDTH = 160;
 constexpr int HEIGHT = 120;
 constexpr Color CUBE_COLOR{0.25f, 0.6f, 1.0f, 0.45f};
 
-// A side x side texture filled by pixel(x, y) -> RGBA bytes (y from the bottom).
-template <class PixelOf>
-std::shared_ptr<Texture> MakeTexture(int side, PixelOf pixel) {
-    std::vector<uint8_t> rgba;
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            const std::array<uint8_t, 4> value = pixel(x, y);
-            rgba.insert(rgba.end(), value.begin(), value.end());
-        }
-    }
-    auto texture = std::make_shared<Texture>(side, side);
-    texture->SetPixels(side, side, std::move(rgba));
-    return texture;
-}
-
 std::shared_ptr<Texture> Checker() {
     return MakeTexture(64, [](int x, int y) -> std::array<uint8_t, 4> {
         const bool light = ((x / 8) + (y / 8)) % 2 == 0;

@@ -30,21 +30,6 @@ namespace {
 constexpr int WIDTH = 160;
 constexpr int HEIGHT = 120;
 
-// A side x side texture filled by pixel(x, y) -> RGBA bytes (y from the bottom).
-template <class PixelOf>
-std::shared_ptr<Texture> MakeTexture(int side, PixelOf pixel) {
-    std::vector<uint8_t> rgba;
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            const std::array<uint8_t, 4> value = pixel(x, y);
-            rgba.insert(rgba.end(), value.begin(), value.end());
-        }
-    }
-    auto texture = std::make_shared<Texture>(side, side);
-    texture->SetPixels(side, side, std::move(rgba));
-    return texture;
-}
-
 // A unit-diameter sphere of rings x segments quads, with normals and uv.
 std::shared_ptr<Mesh> MakeSphere(int rings = 16, int segments = 24) {
     std::vector<Vec3> vertices;
