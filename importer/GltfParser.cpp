@@ -233,7 +233,7 @@ GltfBuffer ReadBuffer(object fields, const std::string& owner) {
         } else if (field.key == "uri") {
             std::string_view uri;
             if (field.value.get_string().get(uri) != simdjson::SUCCESS) Malformed(owner, field.key, "a string");
-            buffer.uri = std::string(uri);
+            buffer.uri = uri;
         }
     }
     if (!haveLength) Missing(owner, "byteLength");
@@ -587,7 +587,7 @@ GltfImage ReadImage(object fields, const std::string& owner) {
         if (field.key == "uri") {
             std::string_view uri;
             if (field.value.get_string().get(uri) != simdjson::SUCCESS) Malformed(owner, field.key, "a string");
-            image.uri = std::string(uri);
+            image.uri = uri;
         } else if (field.key == "bufferView") {
             image.bufferView = Index(field.value, owner, field.key);
         }
@@ -703,22 +703,24 @@ std::string ParseFailure(simdjson::error_code error, int maxDepth) {
 
 }  // namespace
 
-GltfAsset ParseGltfJson(std::span<const uint8_t> json, int maxDepth) {
+GltfAsset ParseGltfJson(std::span<const uint8_t> json, size_t readableAfter, int maxDepth) {
     std::string_view text(reinterpret_cast<const char*>(json.data()), json.size());
     if (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(BYTE_ORDER_MARK.size());
 
-    simdjson::dom::parser parser;
+    auto parser = std::make_shared<simdjson::dom::parser>();
     // simdjson counts the value inside the deepest array or object as a level of its own.
-    if (const auto error = parser.allocate(text.size(), static_cast<size_t>(std::max(maxDepth, 0)) + 1); error) {
+    if (const auto error = parser->allocate(text.size(), static_cast<size_t>(std::max(maxDepth, 0)) + 1); error) {
         throw ImportError(ParseFailure(error, maxDepth));
     }
     element root;
-    if (const auto error = parser.parse(text.data(), text.size()).get(root); error) {
+    const bool copyFirst = readableAfter < simdjson::SIMDJSON_PADDING;
+    if (const auto error = parser->parse(text.data(), text.size(), copyFirst).get(root); error) {
         throw ImportError(ParseFailure(error, maxDepth));
     }
     const object fields = Object(root, "the glTF JSON");
 
     GltfAsset asset;
+    asset.jsonStrings = parser;
     for (const auto field : fields) {
         const std::string_view key = field.key;
         if (key == "asset") {

@@ -52,14 +52,14 @@ std::vector<bool> UsedBuffers(const GltfAsset& model) {
     return used;
 }
 
-bool IsWebAddress(const std::string& reference) {
+bool IsWebAddress(std::string_view reference) {
     const std::optional<Uri> uri = Uri::ParseAbsolute(reference);
     return uri && uri->IsWebAddress();
 }
 
 // The bytes of a buffer's uri, charged to the budget: a data URI before it
-// is decoded (its text is then let go), a file once it is read.
-LoadedBytes FetchBuffer(std::string& uri, ResourceFetcher& fetcher, MemoryBudget& budget) {
+// is decoded, a file once it is read.
+LoadedBytes FetchBuffer(std::string_view uri, ResourceFetcher& fetcher, MemoryBudget& budget) {
     if (!IsDataUri(uri)) {
         LoadedBytes bytes = fetcher.Fetch(PercentDecode(uri));
         budget.Charge(bytes.size());
@@ -69,7 +69,6 @@ LoadedBytes FetchBuffer(std::string& uri, ResourceFetcher& fetcher, MemoryBudget
     budget.Charge(bound);
     LoadedBytes bytes = fetcher.Fetch(uri);
     budget.Release(bound - std::min<uint64_t>(bound, bytes.size()));
-    std::string().swap(uri);
     return bytes;
 }
 
@@ -88,10 +87,10 @@ void ReadBuffers(GltfAsset& model, const GlbChunks* glb, ResourceFetcher& fetche
         if (!buffer.uri) {
             if (i != 0 || !glb || !glb->hasBin) continue;
             buffer.data = glb->bin;
-        } else if (const auto earlier = read.find(*buffer.uri); earlier != read.end()) {
+        } else if (const auto earlier = read.find(std::string(*buffer.uri)); earlier != read.end()) {
             buffer.data = earlier->second;
         } else {
-            const std::string uri = IsDataUri(*buffer.uri) ? std::string() : *buffer.uri;
+            const std::string uri = IsDataUri(*buffer.uri) ? std::string() : std::string(*buffer.uri);
             try {
                 buffer.storage = FetchBuffer(*buffer.uri, fetcher, budget);
             } catch (const NetworkError&) {
@@ -112,6 +111,14 @@ void ReadBuffers(GltfAsset& model, const GlbChunks* glb, ResourceFetcher& fetche
         }
         buffer.hasData = true;
     }
+}
+
+// Lets the parsed JSON's strings go once the buffers and images are read,
+// and the uris that viewed them.
+void ForgetJsonStrings(GltfAsset& model) {
+    for (GltfBuffer& buffer : model.buffers) buffer.uri.reset();
+    for (GltfImage& image : model.images) image.uri.reset();
+    model.jsonStrings.reset();
 }
 
 // The images any material texture shows.
@@ -150,7 +157,8 @@ EncodedImages ReadImages(const GltfAsset& model, ResourceFetcher& fetcher) {
             const GltfBuffer& buffer = model.buffers[static_cast<size_t>(view.buffer)];
             if (buffer.hasData) bytes = buffer.data.subspan(view.byteOffset, view.byteLength);
         } else if (image.uri) {
-            const std::string reference = IsDataUri(*image.uri) ? *image.uri : PercentDecode(*image.uri);
+            const std::string decoded = IsDataUri(*image.uri) ? std::string() : PercentDecode(*image.uri);
+            const std::string_view reference = IsDataUri(*image.uri) ? *image.uri : std::string_view(decoded);
             LoadedBytes fetched;
             std::string error;
             if (fetcher.TryFetch(reference, fetched, error) && isShown)
@@ -274,7 +282,9 @@ std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
 
     std::optional<GlbChunks> glb;
     if (IsGlb(file.Span())) glb = SplitGlb(file.Span());
-    GltfAsset model = ParseGltfJson(glb ? glb->json : file.Span(), request.maxJsonDepth);
+    const std::span<const uint8_t> json = glb ? glb->json : file.Span();
+    const size_t readableAfter = static_cast<size_t>(file.data() + file.size() + file.Padding() - (json.data() + json.size()));
+    GltfAsset model = ParseGltfJson(json, readableAfter, request.maxJsonDepth);
     if (!glb) file = LoadedBytes();  // only a .glb's chunk is borrowed past the parse
     CheckRequiredExtensions(model);
     MemoryBudget budget(request.memoryBudgetBytes);
@@ -284,6 +294,7 @@ std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
     DecodeMeshoptViews(model, budget);
     DecodeDracoPrimitives(model, budget);
     const EncodedImages encoded = ReadImages(model, fetcher);
+    ForgetJsonStrings(model);
     // An image that is missing is left out, but a network failure may pass: the whole import is retried.
     if (fetcher.FirstNetworkFailure()) std::rethrow_exception(fetcher.FirstNetworkFailure());
 

@@ -14,6 +14,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "importer/Loader.h"
@@ -25,9 +26,9 @@ public:
     ResourceFetcher(std::shared_ptr<const Loader> loader, std::string modelLocation, ReadOptions options);
 
     // The bytes of a decoded reference; throws ImportError or NetworkError.
-    LoadedBytes Fetch(const std::string& reference);
+    LoadedBytes Fetch(std::string_view reference);
     // Fetch that records a failure instead of throwing; false on failure.
-    bool TryFetch(const std::string& reference, LoadedBytes& bytes, std::string& error);
+    bool TryFetch(std::string_view reference, LoadedBytes& bytes, std::string& error);
 
     // The first failure TryFetch recorded, and the first network failure.
     const std::exception_ptr& FirstFailure() const { return firstFailure_; }
