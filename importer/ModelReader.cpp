@@ -20,6 +20,7 @@
 #include "importer/ImportError.h"
 #include "importer/MeshoptViews.h"
 #include "importer/ModelConverter.h"
+#include "importer/ParallelFor.h"
 #include "importer/ResourceFetcher.h"
 #include "importer/StructureValidator.h"
 #include "importer/Uri.h"
@@ -203,37 +204,51 @@ DecodedImage DecodeWithinBudget(std::span<const uint8_t> encoded, const ModelReq
     return image;
 }
 
-// The images the materials show, decoded; and a warning for each one that
-// does not decode. Images with the same bytes share one texture. Stops early
-// when stop or the request's cancel flag rises.
+// The images the materials show, decoded, several at once; and a warning for
+// each one that does not decode. Images with the same bytes share one
+// texture. Stops early when stop or the request's cancel flag rises.
 struct DecodedImages {
     std::vector<std::pair<int, std::shared_ptr<Texture>>> textures;
     std::vector<std::string> warnings;
 };
 
 DecodedImages DecodeShownImages(const EncodedImages& images, const ModelRequest& request, MemoryBudget& budget,
-                                const std::atomic<bool>& stop) {
-    DecodedImages decoded;
-    std::map<std::string_view, std::shared_ptr<Texture>> byContent;
-    for (const auto& [index, encoded] : images.images) {
-        if (stop || request.read.Cancelled()) break;
+                                const std::atomic<bool>& stop, size_t threads) {
+    // Each image's distinct picture, the first image showing it in file order.
+    std::vector<size_t> pictureOf(images.images.size(), SIZE_MAX);
+    std::vector<size_t> firstImageOf;
+    std::map<std::string_view, size_t> byContent;
+    for (size_t i = 0; i < images.images.size(); ++i) {
+        const std::span<const uint8_t> encoded = images.images[i].second;
         if (encoded.empty()) continue;  // not read: the fetch failure is already a warning
         const std::string_view content(reinterpret_cast<const char*>(encoded.data()), encoded.size());
-        if (const auto same = byContent.find(content); same != byContent.end()) {
-            if (same->second) decoded.textures.emplace_back(index, same->second);
-            continue;
-        }
-        DecodedImage image = DecodeWithinBudget(encoded, request, budget);
+        const auto [entry, added] = byContent.emplace(content, firstImageOf.size());
+        if (added) firstImageOf.push_back(i);
+        pictureOf[i] = entry->second;
+    }
+
+    std::vector<DecodedImage> pictures(firstImageOf.size());
+    ParallelFor(firstImageOf.size(), threads, [&](size_t picture) {
+        if (stop || request.read.Cancelled()) return;
+        pictures[picture] = DecodeWithinBudget(images.images[firstImageOf[picture]].second, request, budget);
+    });
+    if (stop || request.read.Cancelled()) return {};
+
+    DecodedImages decoded;
+    std::vector<std::shared_ptr<Texture>> textures(pictures.size());
+    for (size_t picture = 0; picture < pictures.size(); ++picture) {
+        DecodedImage& image = pictures[picture];
         if (image.Empty()) {
-            decoded.warnings.push_back("image " + std::to_string(index) +
+            decoded.warnings.push_back("image " + std::to_string(images.images[firstImageOf[picture]].first) +
                                        " is left out: " + DecodeFailure(image.error));
-            byContent.emplace(content, nullptr);
             continue;
         }
-        auto texture = std::make_shared<Texture>(1, 1);
-        texture->SetPixels(image.width, image.height, std::move(image.rgba));
-        byContent.emplace(content, texture);
-        decoded.textures.emplace_back(index, std::move(texture));
+        textures[picture] = std::make_shared<Texture>(1, 1);
+        textures[picture]->SetPixels(image.width, image.height, std::move(image.rgba));
+    }
+    for (size_t i = 0; i < images.images.size(); ++i) {
+        if (pictureOf[i] != SIZE_MAX && textures[pictureOf[i]])
+            decoded.textures.emplace_back(images.images[i].first, textures[pictureOf[i]]);
     }
     return decoded;
 }
@@ -302,21 +317,23 @@ std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
     std::atomic<bool> stopDecoding = false;
     std::future<DecodedImages> images;
     if (request.parallel) {
-        images = std::async(std::launch::async,
-                            [&] { return DecodeShownImages(encoded, request, budget, stopDecoding); });
+        images = std::async(std::launch::async, [&] {
+            return DecodeShownImages(encoded, request, budget, stopDecoding, ReaderThreadCount());
+        });
     }
     const RaiseOnExit stopWhenLeaving(stopDecoding);
     uint64_t maxConvertedBytes = UINT64_MAX;
     if (__builtin_mul_overflow(request.read.maxBytes, CONVERTED_BYTES_PER_READ_BYTE, &maxConvertedBytes)) {
         maxConvertedBytes = UINT64_MAX;
     }
-    auto data = std::make_shared<ModelData>(ConvertModel(model, request.read, maxConvertedBytes));
+    const size_t threads = request.parallel ? ReaderThreadCount() : 1;
+    auto data = std::make_shared<ModelData>(ConvertModel(model, request.read, maxConvertedBytes, threads));
     budget.Charge(MeshBytes(*data));
     data->warnings.insert(data->warnings.begin(), warnings.begin(), warnings.end());
     for (const std::string& failure : fetcher.Failures())
         data->warnings.push_back("an image could not be read: " + failure);
     DecodedImages decoded =
-        request.parallel ? images.get() : DecodeShownImages(encoded, request, budget, stopDecoding);
+        request.parallel ? images.get() : DecodeShownImages(encoded, request, budget, stopDecoding, 1);
     if (request.read.Cancelled()) throw ImportError("the import was cancelled");
     for (auto& [index, texture] : decoded.textures) data->textures[static_cast<size_t>(index)] = std::move(texture);
     data->warnings.insert(data->warnings.end(), decoded.warnings.begin(), decoded.warnings.end());
