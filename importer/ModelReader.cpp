@@ -293,6 +293,8 @@ std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
     // The file stays until the conversion is done: a .glb's buffer borrows its BIN chunk.
     LoadedBytes file = request.loader->Read(location, request.read);
     ResourceFetcher fetcher(request.loader, location, request.read);
+    const size_t threads = request.parallel ? ReaderThreadCount() : 1;
+    fetcher.SetDecodeThreads(threads);
     fetcher.Count(file.size());
 
     std::optional<GlbChunks> glb;
@@ -326,7 +328,6 @@ std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
     if (__builtin_mul_overflow(request.read.maxBytes, CONVERTED_BYTES_PER_READ_BYTE, &maxConvertedBytes)) {
         maxConvertedBytes = UINT64_MAX;
     }
-    const size_t threads = request.parallel ? ReaderThreadCount() : 1;
     auto data = std::make_shared<ModelData>(ConvertModel(model, request.read, maxConvertedBytes, threads));
     budget.Charge(MeshBytes(*data));
     data->warnings.insert(data->warnings.begin(), warnings.begin(), warnings.end());

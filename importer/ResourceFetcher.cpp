@@ -20,7 +20,7 @@ void ResourceFetcher::Count(uint64_t bytes) {
 LoadedBytes ResourceFetcher::Fetch(std::string_view reference) {
     if (options_.Cancelled()) throw ImportError("the import was cancelled");
     if (IsDataUri(reference)) {
-        std::optional<LoadedBytes> bytes = DecodeDataUri(reference);
+        std::optional<LoadedBytes> bytes = DecodeDataUri(reference, decodeThreads_);
         if (!bytes) throw ImportError("a data URI that does not decode");
         Count(bytes->size());
         return std::move(*bytes);

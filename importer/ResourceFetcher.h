@@ -10,6 +10,7 @@
 // on one thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -36,6 +37,9 @@ public:
     // The message of each failed read, in order.
     const std::vector<std::string>& Failures() const { return failures_; }
 
+    // Lets long base64 data URIs decode on up to `threads` threads.
+    void SetDecodeThreads(size_t threads) { decodeThreads_ = threads; }
+
     // Counts bytes that the model itself brought (the file read before the
     // parse), so that the cap covers the model and all it refers to.
     void Count(uint64_t bytes);
@@ -45,6 +49,7 @@ private:
     std::string modelLocation_;
     ReadOptions options_;
     uint64_t total_ = 0;
+    size_t decodeThreads_ = 1;
     std::exception_ptr firstFailure_;
     std::exception_ptr firstNetworkFailure_;
     std::vector<std::string> failures_;

@@ -4,10 +4,12 @@
 // the engine's handedness, and the JSON depth bound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "importer/Base64.h"
+#include "importer/DataUri.h"
 #include "importer/FileLoader.h"
 #include "importer/ImportError.h"
 #include "importer/ModelReader.h"
@@ -44,6 +46,24 @@ TEST(Base64Test, RefusesBadPaddingAndCharacters) {
     for (const char* text : {"QQ=", "QUJD=", "Q===", "QQ===", "Q", "QUJDR", "QU!D", "QU=D", "QUJD\n", "QUJ\xC3"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(Decode(text), std::nullopt);
+    }
+}
+
+TEST(DataUriTest, DecodesLongPayloadsInChunksOnSeveralThreads) {
+    std::vector<uint8_t> bytes(7u << 20);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
+    const std::string header = "data:application/octet-stream;base64,";
+    const std::string uri = header + testing::Base64(bytes);
+    const std::optional<LoadedBytes> decoded = DecodeDataUri(uri, 4);
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), decoded->data(), decoded->data() + decoded->size()));
+
+    // Padding at the end of a chunk that is not the last, and a bad character deep inside.
+    const size_t chunkEnd = header.size() + (size_t{4} << 20);
+    for (const size_t at : {chunkEnd - 2, chunkEnd + 5000}) {
+        std::string broken = uri;
+        broken.replace(at, 2, at < chunkEnd ? "==" : "!A");
+        EXPECT_FALSE(DecodeDataUri(broken, 4)) << at;
     }
 }
 
