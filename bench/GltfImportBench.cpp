@@ -11,6 +11,9 @@
 // and two are real models of the validator corpus, when it is there. The ways:
 //   siteview   the GltfImporter building the scene through the frame loop,
 //              reading on its worker, until the import has ended;
+//   siteview-read  the importer's reading stage alone (parse, checks,
+//              conversion, decoding, on its threads), the like-for-like peer
+//              of the parsers;
 //   tinygltf   that parser alone, decoding its images;
 //   assimp     that importer alone, its embedded textures then decoded with
 //              the engine's image decoder (it has none of its own);
@@ -425,6 +428,18 @@ std::string SiteviewImport(const Input& input, Figures& recorded) {
     return error;
 }
 
+std::string SiteviewRead(const Input& input) {
+    siteview::ModelRequest request;
+    request.loader = std::make_shared<siteview::FileLoader>(input.folder);
+    request.fileName = input.fileName;
+    try {
+        benchmark::DoNotOptimize(siteview::ReadModel(request)->meshes.size());
+    } catch (const std::exception& failure) {
+        return failure.what();
+    }
+    return "";
+}
+
 std::string TinyGltfAlone(const Input& input) {
     tinygltf::TinyGLTF parser;
     tinygltf::Model model;
@@ -473,6 +488,7 @@ void RegisterAll(const std::vector<Input>& inputs) {
             }
         };
         add("siteview", SiteviewImport);
+        add("siteview-read", [](const Input& in, Figures&) { return SiteviewRead(in); });
         add("tinygltf", [](const Input& in, Figures&) { return TinyGltfAlone(in); });
         add("assimp", [](const Input& in, Figures&) { return AssimpAlone(in); });
         add("read-file", [](const Input& in, Figures&) { return ReadFileAlone(in); });
@@ -484,15 +500,20 @@ void PrintRatios(const std::vector<Input>& inputs) {
         const auto& ways = figures[input.name];
         const auto ours = ways.find("siteview");
         if (ours == ways.end() || ours->second.meanSeconds <= 0) continue;
-        std::printf("%s (%.1f MB):", input.name.c_str(),
+        std::printf("%s (%.1f MB):\n", input.name.c_str(),
                     static_cast<double>(std::filesystem::file_size(input.Path())) / 1e6);
-        for (const char* peer : {"tinygltf", "assimp", "read-file"}) {
-            const auto found = ways.find(peer);
-            if (found != ways.end() && found->second.meanSeconds > 0)
-                std::printf("  siteview / %s %.2f", peer, ours->second.meanSeconds / found->second.meanSeconds);
+        for (const char* mine : {"siteview", "siteview-read"}) {
+            const auto me = ways.find(mine);
+            if (me == ways.end() || me->second.meanSeconds <= 0) continue;
+            std::printf("   %s %.3f s:", mine, me->second.meanSeconds);
+            for (const char* peer : {"tinygltf", "assimp", "read-file"}) {
+                const auto found = ways.find(peer);
+                if (found != ways.end() && found->second.meanSeconds > 0)
+                    std::printf("  / %s %.2f", peer, me->second.meanSeconds / found->second.meanSeconds);
+            }
+            std::printf("\n");
         }
-        std::printf("\n   siteview %.3f s, longest main-thread frame %.2f ms; peak MB:", ours->second.meanSeconds,
-                    ours->second.longestFrameSeconds * 1000);
+        std::printf("   longest main-thread frame %.2f ms; peak MB:", ours->second.longestFrameSeconds * 1000);
         for (const auto& [way, recorded] : ways) std::printf(" %s %.0f", way.c_str(), recorded.peakBytes / 1e6);
         std::printf("\n");
     }

@@ -315,10 +315,11 @@ std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
     // An image that is missing is left out, but a network failure may pass: the whole import is retried.
     if (fetcher.FirstNetworkFailure()) std::rethrow_exception(fetcher.FirstNetworkFailure());
 
-    // Images decode beside the conversion when the request may use threads.
     std::atomic<bool> stopDecoding = false;
     std::future<DecodedImages> images;
-    if (request.parallel) {
+    // Images decode beside the conversion when there are any and the request may use threads.
+    const bool decodeBeside = request.parallel && !encoded.images.empty();
+    if (decodeBeside) {
         images = std::async(std::launch::async, [&] {
             return DecodeShownImages(encoded, request, budget, stopDecoding, ReaderThreadCount());
         });
@@ -334,7 +335,7 @@ std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
     for (const std::string& failure : fetcher.Failures())
         data->warnings.push_back("an image could not be read: " + failure);
     DecodedImages decoded =
-        request.parallel ? images.get() : DecodeShownImages(encoded, request, budget, stopDecoding, 1);
+        decodeBeside ? images.get() : DecodeShownImages(encoded, request, budget, stopDecoding, threads);
     if (request.read.Cancelled()) throw ImportError("the import was cancelled");
     for (auto& [index, texture] : decoded.textures) data->textures[static_cast<size_t>(index)] = std::move(texture);
     data->warnings.insert(data->warnings.end(), decoded.warnings.begin(), decoded.warnings.end());
