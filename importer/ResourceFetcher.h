@@ -3,11 +3,11 @@
 //
 // Data URIs it decodes itself; other references it resolves against the
 // model's location and reads through the loader. It keeps the running total
-// of bytes handed out under the size cap (a file named twice counts twice, as
-// the parser keeps two copies), and remembers failures so that the reader can
-// raise the first one as it was (a NetworkError stays one) after the parser,
-// which only sees true or false, has returned. One fetcher serves one parse
-// on one thread.
+// of bytes handed out under the size cap (each fetch counts: the reader
+// fetches a buffer file named twice once, an image file once per image), and
+// remembers failures so that the reader can
+// raise the first one as it was (a NetworkError stays one) once every image
+// has been tried. One fetcher serves one model on one thread.
 #pragma once
 
 #include <cstddef>
