@@ -1,5 +1,5 @@
-// ParallelFor: an atomic counter and std::thread, with the failed index
-// kept as the lowest seen.
+// ParallelFor: an atomic counter handing out runs of indices to std::threads,
+// with the failed index kept as the lowest seen.
 #include "importer/ParallelFor.h"
 
 #include <algorithm>
@@ -13,6 +13,9 @@ namespace siteview {
 namespace {
 
 constexpr size_t MAX_READER_THREADS = 8;
+// How many runs of indices each thread takes on average: enough to even out
+// jobs of unequal cost.
+constexpr size_t RUNS_PER_THREAD = 16;
 
 }  // namespace
 
@@ -25,15 +28,19 @@ void ParallelFor(size_t count, size_t threads, const std::function<void(size_t)>
     std::atomic<size_t> failedAt = count;
     std::mutex failureMutex;
     std::exception_ptr failure;
+    // Indices go out in runs, so that many small jobs do not all meet at the counter.
+    const size_t run = std::max<size_t>(1, count / (std::max<size_t>(threads, 1) * RUNS_PER_THREAD));
     auto work = [&] {
-        for (size_t index = next++; index < count && index < failedAt; index = next++) {
-            try {
-                job(index);
-            } catch (...) {
-                const std::lock_guard lock(failureMutex);
-                if (index < failedAt) {
-                    failedAt = index;
-                    failure = std::current_exception();
+        for (size_t start = next.fetch_add(run); start < count && start < failedAt; start = next.fetch_add(run)) {
+            for (size_t index = start; index < std::min(start + run, count) && index < failedAt; ++index) {
+                try {
+                    job(index);
+                } catch (...) {
+                    const std::lock_guard lock(failureMutex);
+                    if (index < failedAt) {
+                        failedAt = index;
+                        failure = std::current_exception();
+                    }
                 }
             }
         }
