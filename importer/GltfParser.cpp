@@ -24,8 +24,6 @@ using simdjson::dom::object;
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 constexpr double TWO_TO_THE_64 = 18446744073709551616.0;
 
-std::string Name(const char* kind, size_t index) { return std::string(kind) + " " + std::to_string(index); }
-
 [[noreturn]] void Malformed(const std::string& owner, std::string_view key, const char* what) {
     throw ImportError(owner + " has a " + std::string(key) + " that is not " + what);
 }
@@ -113,9 +111,11 @@ void ForEachObject(element value, const char* kind, Read read) {
     if (value.get_array().get(items) != simdjson::SUCCESS) {
         throw ImportError(std::string("the ") + kind + " list is not a JSON array");
     }
+    // One name, rewritten for each item, so that naming them allocates once.
+    std::string owner;
     size_t index = 0;
     for (const element item : items) {
-        const std::string owner = Name(kind, index);
+        owner.assign(kind).append(" ").append(std::to_string(index));
         read(Object(item, owner), owner, index);
         ++index;
     }
@@ -460,8 +460,9 @@ GltfMesh ReadMesh(object fields, const std::string& owner) {
             if (field.value.get_array().get(primitives) != simdjson::SUCCESS)
                 Malformed(owner, field.key, "an array");
             mesh.primitives.reserve(primitives.size());
+            std::string primitiveOwner;
             for (const element primitive : primitives) {
-                const std::string primitiveOwner = owner + " primitive " + std::to_string(mesh.primitives.size());
+                primitiveOwner.assign(owner).append(" primitive ").append(std::to_string(mesh.primitives.size()));
                 mesh.primitives.push_back(ReadPrimitive(Object(primitive, primitiveOwner), primitiveOwner));
             }
             havePrimitives = true;
