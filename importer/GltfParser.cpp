@@ -396,9 +396,12 @@ GltfAccessor ReadAccessor(object fields, const std::string& owner) {
     return accessor;
 }
 
+// Semantics and their accessors; none when the value is not an object.
 GltfAttributes ReadAttributes(element value, const std::string& owner) {
     GltfAttributes attributes;
-    for (const auto field : Object(value, owner)) {
+    object fields;
+    if (value.get_object().get(fields) != simdjson::SUCCESS) return attributes;
+    for (const auto field : fields) {
         attributes.emplace_back(std::string(field.key), Index(field.value, owner, field.key));
     }
     return attributes;
@@ -406,11 +409,9 @@ GltfAttributes ReadAttributes(element value, const std::string& owner) {
 
 GltfPrimitive ReadPrimitive(object fields, const std::string& owner) {
     GltfPrimitive primitive;
-    bool haveAttributes = false;
     for (const auto field : fields) {
         if (field.key == "attributes") {
             primitive.attributes = ReadAttributes(field.value, owner + " attributes");
-            haveAttributes = true;
         } else if (field.key == "indices") {
             primitive.indices = Index(field.value, owner, field.key);
         } else if (field.key == "material") {
@@ -441,34 +442,38 @@ GltfPrimitive ReadPrimitive(object fields, const std::string& owner) {
             }
         } else if (field.key == "targets") {
             array targets;
-            if (field.value.get_array().get(targets) != simdjson::SUCCESS) Malformed(owner, field.key, "an array");
+            if (field.value.get_array().get(targets) != simdjson::SUCCESS) continue;
             for (const element target : targets) primitive.targets.push_back(ReadAttributes(target, owner + " target"));
         }
     }
-    if (!haveAttributes) Missing(owner, "attributes");
     return primitive;
 }
 
+// A mesh whose primitives are missing or not a list has none, and a
+// primitive that is not an object, or has no attributes, has nothing to
+// draw: the conversion leaves such primitives out with a warning. Morph
+// targets that are not a list are none either.
 GltfMesh ReadMesh(object fields, const std::string& owner) {
     GltfMesh mesh;
-    bool havePrimitives = false;
     for (const auto field : fields) {
         if (field.key == "name") {
             ReadString(field.value, mesh.name);
         } else if (field.key == "primitives") {
             array primitives;
-            if (field.value.get_array().get(primitives) != simdjson::SUCCESS)
-                Malformed(owner, field.key, "an array");
+            if (field.value.get_array().get(primitives) != simdjson::SUCCESS) continue;
             mesh.primitives.reserve(primitives.size());
             std::string primitiveOwner;
             for (const element primitive : primitives) {
+                object primitiveFields;
+                if (primitive.get_object().get(primitiveFields) != simdjson::SUCCESS) {
+                    mesh.primitives.emplace_back();
+                    continue;
+                }
                 primitiveOwner.assign(owner).append(" primitive ").append(std::to_string(mesh.primitives.size()));
-                mesh.primitives.push_back(ReadPrimitive(Object(primitive, primitiveOwner), primitiveOwner));
+                mesh.primitives.push_back(ReadPrimitive(primitiveFields, primitiveOwner));
             }
-            havePrimitives = true;
         }
     }
-    if (!havePrimitives) Missing(owner, "primitives");
     return mesh;
 }
 
@@ -690,10 +695,11 @@ void ReadList(element value, const char* kind, std::vector<T>& out, Read read) {
     ForEachObject(value, kind, [&](object fields, const std::string& owner, size_t) { out.push_back(read(fields, owner)); });
 }
 
-size_t CountObjects(element value, const char* kind) {
-    size_t count = 0;
-    ForEachObject(value, kind, [&](object, const std::string&, size_t) { ++count; });
-    return count;
+// The length of a list whose items only other objects refer to by index;
+// none when it is not a list.
+size_t CountItems(element value) {
+    array items;
+    return value.get_array().get(items) == simdjson::SUCCESS ? items.size() : 0;
 }
 
 std::string ParseFailure(simdjson::error_code error, int maxDepth) {
@@ -759,9 +765,9 @@ GltfAsset ParseGltfJson(std::span<const uint8_t> json, size_t readableAfter, int
         } else if (key == "images") {
             ReadList(field.value, "image", asset.images, ReadImage);
         } else if (key == "samplers") {
-            asset.samplerCount = CountObjects(field.value, "sampler");
+            asset.samplerCount = CountItems(field.value);
         } else if (key == "cameras") {
-            asset.cameraCount = CountObjects(field.value, "camera");
+            asset.cameraCount = CountItems(field.value);
         } else if (key == "skins") {
             ReadList(field.value, "skin", asset.skins, ReadSkin);
         } else if (key == "animations") {

@@ -208,6 +208,16 @@ TEST_F(ModelReaderTest, ReadsTheWholeMaterialAndMirrorsTangents) {
     EXPECT_EQ(tangents[2].w, -1.0f);
 }
 
+// Meshes and lists the model cannot draw or does not need load without them.
+TEST_F(ModelReaderTest, LoadsMeshesWithoutDrawablePrimitivesAndListsOfTheWrongKind) {
+    const auto data = Read(
+        "{\"asset\":{\"version\":\"2.0\"},\"samplers\":{},\"cameras\":7,\"meshes\":[{},{\"primitives\":{}},"
+        "{\"primitives\":[[],{},{\"attributes\":[],\"targets\":{}}]}]}");
+    ASSERT_EQ(data->meshes.size(), 3u);
+    for (const ModelMesh& mesh : data->meshes) EXPECT_TRUE(mesh.primitives.empty());
+    EXPECT_EQ(data->warnings, std::vector<std::string>{"3 primitives without usable positions are not drawn"});
+}
+
 TEST_F(ModelReaderTest, BoundsTheJsonDepthExactly) {
     auto nested = [](int levels) {
         std::string extras = "1";
