@@ -1,22 +1,33 @@
-// Benchmark of glTF import: one generated binary model of about a million
-// triangles (64 meshes of 16,200 triangles, 8 JPEG textures of 1024 x 1024,
-// written to a temporary folder at start-up, never committed) read three
-// ways in the same run, textures decoded in all three:
-//   siteview  the GltfImporter building the scene through the frame loop,
-//             reading on its worker (images decoding on a second thread),
-//             until the import has ended;
-//   siteview-read-one-thread  the importer's reading stage alone (parse,
-//             checks, conversion, decoding) on one thread, the like-for-like
-//             peer of tinygltf's parse;
-//   tinygltf  the parser alone, with its own image decoding;
-//   assimp    the importer alone, its embedded textures then decoded with the
-//             engine's image decoder (it has none of its own).
-// After the runs it prints siteview's times as ratios of each peer's, and the
-// longest main-thread frame during siteview's imports against a 60 Hz frame.
+// Benchmark of glTF import over five inputs, each read four ways in the
+// same run. Three inputs are generated into a temporary folder at start-up
+// (never committed):
+//   json-heavy  a .gltf of about 27 MB of JSON: 50,050 nodes and 50,000
+//               one-triangle meshes, each with its own views and accessors,
+//               over one small external buffer;
+//   base64      a .gltf whose single buffer (3.8 M triangles of positions,
+//               normals, texture coordinates and indices) is a base64 data URI;
+//   large-glb   a binary .glb of 5 M triangles and 8 JPEG textures of
+//               1024 x 1024 in its BIN chunk;
+// and two are real models of the validator corpus, when it is there. The ways:
+//   siteview   the GltfImporter building the scene through the frame loop,
+//              reading on its worker, until the import has ended;
+//   siteview-read  the importer's reading stage alone (parse, checks,
+//              conversion, decoding, on its threads), the like-for-like peer
+//              of the parsers;
+//   tinygltf   that parser alone, decoding its images;
+//   assimp     that importer alone, its embedded textures then decoded with
+//              the engine's image decoder (it has none of its own);
+//   read-file  the model file read from disk by the FileLoader, the floor.
+// Each run records its mean time and its peak resident memory above what the
+// process held before it (sampled every millisecond, on one more run that is
+// not timed). After the runs it prints, per input, siteview's
+// time as ratios of each peer's, the peaks, and siteview's longest
+// main-thread frame.
 #include <benchmark/benchmark.h>
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <chrono>
@@ -26,6 +37,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -49,11 +61,15 @@ namespace {
 using Seconds = std::chrono::duration<double>;
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr int MESH_COUNT = 64;
 constexpr int GRID_CELLS = 90;  // per side: 2 * 90 * 90 = 16,200 triangles a mesh
+constexpr int BASE64_MESHES = 235;  // 3.8 M triangles
+constexpr int GLB_MESHES = 309;     // 5 M triangles
+constexpr int HEAVY_GROUPS = 50;
+constexpr int HEAVY_MESHES_PER_GROUP = 1000;
 constexpr int TEXTURE_COUNT = 8;
 constexpr int TEXTURE_SIZE = 1024;
 constexpr double FRAME_60_HZ_SECONDS = 1.0 / 60;
+const std::filesystem::path CORPUS = std::filesystem::path(SITEVIEW_CORPORA_DIR) / "gltf-validator";
 
 class DiscardingSink : public siteview::LogSink {
 public:
@@ -96,29 +112,77 @@ std::vector<uint8_t> EncodeJpeg(int size, int seed) {
 }
 
 template <typename T>
-void Append(std::vector<uint8_t>& bin, const std::vector<T>& values) {
+size_t Append(std::vector<uint8_t>& bin, const std::vector<T>& values) {
+    const size_t offset = bin.size();
     const auto* bytes = reinterpret_cast<const uint8_t*>(values.data());
     bin.insert(bin.end(), bytes, bytes + values.size() * sizeof(T));
     while (bin.size() % 4 != 0) bin.push_back(0);
+    return offset;
 }
 
 void AppendUint32(std::vector<uint8_t>& out, uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
-// The model as a binary glTF file: a grid of wavy meshes, each with its own
-// node and one of the textured materials.
-std::vector<uint8_t> MakeLargeGlb() {
+std::string Base64(const std::vector<uint8_t>& bytes) {
+    static constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const uint32_t a = bytes[i];
+        const uint32_t b = i + 1 < bytes.size() ? bytes[i + 1] : 0;
+        const uint32_t c = i + 2 < bytes.size() ? bytes[i + 2] : 0;
+        const uint32_t bits = a << 16 | b << 8 | c;
+        text += ALPHABET[bits >> 18 & 63];
+        text += ALPHABET[bits >> 12 & 63];
+        text += i + 1 < bytes.size() ? ALPHABET[bits >> 6 & 63] : '=';
+        text += i + 2 < bytes.size() ? ALPHABET[bits & 63] : '=';
+    }
+    return text;
+}
+
+// The JSON lists of a model being written, and its one buffer.
+struct ModelParts {
     std::vector<uint8_t> bin;
-    std::string views, accessors, meshes, nodes, materials, textures, images;
+    std::string views, accessors, meshes, nodes, materials, textures, images, sceneNodes;
     int viewCount = 0;
-    auto addView = [&](size_t offset, size_t length) {
-        views += std::string(viewCount ? "," : "") + "{\"buffer\":0,\"byteOffset\":" + std::to_string(offset) +
-                 ",\"byteLength\":" + std::to_string(length) + "}";
+    int accessorCount = 0;
+    int meshCount = 0;
+    int nodeCount = 0;
+
+    static void Add(std::string& list, const std::string& item) { list += (list.empty() ? "" : ",") + item; }
+
+    int View(size_t offset, size_t length) {
+        Add(views, "{\"buffer\":0,\"byteOffset\":" + std::to_string(offset) + ",\"byteLength\":" +
+                       std::to_string(length) + "}");
         return viewCount++;
-    };
+    }
+    int Accessor(int view, int componentType, size_t count, const char* type, const std::string& extra = "") {
+        Add(accessors, "{\"bufferView\":" + std::to_string(view) + ",\"componentType\":" +
+                           std::to_string(componentType) + ",\"count\":" + std::to_string(count) + ",\"type\":\"" +
+                           type + "\"" + extra + "}");
+        return accessorCount++;
+    }
+    int Node(const std::string& fields) {
+        Add(nodes, "{" + fields + "}");
+        return nodeCount++;
+    }
+
+    std::string Json(const std::string& bufferUri) const {
+        std::string json = "{\"asset\":{\"version\":\"2.0\"},\"buffers\":[{\"byteLength\":" +
+                           std::to_string(bin.size()) + bufferUri + "}],\"bufferViews\":[" + views +
+                           "],\"accessors\":[" + accessors + "],\"meshes\":[" + meshes + "]";
+        if (!materials.empty()) {
+            json += ",\"materials\":[" + materials + "],\"textures\":[" + textures + "],\"images\":[" + images + "]";
+        }
+        return json + ",\"nodes\":[" + nodes + "],\"scenes\":[{\"nodes\":[" + sceneNodes + "]}],\"scene\":0}";
+    }
+};
+
+// meshCount wavy grids, each with its own node, the materials (if any) in turn.
+void AddGridMeshes(ModelParts& parts, int meshCount, int materialCount) {
     const int side = GRID_CELLS + 1;
-    for (int m = 0; m < MESH_COUNT; ++m) {
+    for (int m = 0; m < meshCount; ++m) {
         std::vector<float> positions, normals, uv;
         std::vector<uint32_t> indices;
         for (int row = 0; row < side; ++row) {
@@ -137,53 +201,63 @@ std::vector<uint8_t> MakeLargeGlb() {
                                {corner, corner + side, corner + 1, corner + 1, corner + side, corner + side + 1});
             }
         }
-        const int first = m * 4;
-        size_t offset = bin.size();
-        Append(bin, positions);
-        addView(offset, positions.size() * 4);
-        offset = bin.size();
-        Append(bin, normals);
-        addView(offset, normals.size() * 4);
-        offset = bin.size();
-        Append(bin, uv);
-        addView(offset, uv.size() * 4);
-        offset = bin.size();
-        Append(bin, indices);
-        addView(offset, indices.size() * 4);
-        const std::string vertexCount = std::to_string(side * side);
-        accessors += std::string(m ? "," : "") + "{\"bufferView\":" + std::to_string(first) +
-                     ",\"componentType\":5126,\"count\":" + vertexCount +
-                     ",\"type\":\"VEC3\",\"min\":[0,-0.05,0],\"max\":[1,0.05,1]},"
-                     "{\"bufferView\":" +
-                     std::to_string(first + 1) + ",\"componentType\":5126,\"count\":" + vertexCount +
-                     ",\"type\":\"VEC3\"},{\"bufferView\":" + std::to_string(first + 2) +
-                     ",\"componentType\":5126,\"count\":" + vertexCount +
-                     ",\"type\":\"VEC2\"},{\"bufferView\":" + std::to_string(first + 3) +
-                     ",\"componentType\":5125,\"count\":" + std::to_string(indices.size()) + ",\"type\":\"SCALAR\"}";
-        meshes +=
-            std::string(m ? "," : "") + "{\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(first) +
-            ",\"NORMAL\":" + std::to_string(first + 1) + ",\"TEXCOORD_0\":" + std::to_string(first + 2) +
-            "},\"indices\":" + std::to_string(first + 3) + ",\"material\":" + std::to_string(m % TEXTURE_COUNT) + "}]}";
-        nodes += std::string(m ? "," : "") + "{\"mesh\":" + std::to_string(m) + ",\"translation\":[" +
-                 std::to_string(m % 8) + ",0," + std::to_string(m / 8) + "]}";
+        const size_t vertices = static_cast<size_t>(side) * side;
+        const int position = parts.Accessor(parts.View(Append(parts.bin, positions), positions.size() * 4), 5126,
+                                            vertices, "VEC3", ",\"min\":[0,-0.05,0],\"max\":[1,0.05,1]");
+        const int normal = parts.Accessor(parts.View(Append(parts.bin, normals), normals.size() * 4), 5126, vertices, "VEC3");
+        const int texCoord = parts.Accessor(parts.View(Append(parts.bin, uv), uv.size() * 4), 5126, vertices, "VEC2");
+        const int index =
+            parts.Accessor(parts.View(Append(parts.bin, indices), indices.size() * 4), 5125, indices.size(), "SCALAR");
+        const std::string material = materialCount ? ",\"material\":" + std::to_string(m % materialCount) : "";
+        ModelParts::Add(parts.meshes, "{\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(position) +
+                                          ",\"NORMAL\":" + std::to_string(normal) + ",\"TEXCOORD_0\":" +
+                                          std::to_string(texCoord) + "},\"indices\":" + std::to_string(index) +
+                                          material + "}]}");
+        const int node = parts.Node("\"mesh\":" + std::to_string(parts.meshCount++) + ",\"translation\":[" +
+                                    std::to_string(m % 16) + ",0," + std::to_string(m / 16) + "]");
+        ModelParts::Add(parts.sceneNodes, std::to_string(node));
     }
+}
+
+void AddJpegMaterials(ModelParts& parts) {
     for (int t = 0; t < TEXTURE_COUNT; ++t) {
         const std::vector<uint8_t> jpeg = EncodeJpeg(TEXTURE_SIZE, t);
-        const size_t offset = bin.size();
-        Append(bin, jpeg);
-        const int view = addView(offset, jpeg.size());
-        images +=
-            std::string(t ? "," : "") + "{\"bufferView\":" + std::to_string(view) + ",\"mimeType\":\"image/jpeg\"}";
-        textures += std::string(t ? "," : "") + "{\"source\":" + std::to_string(t) + "}";
-        materials += std::string(t ? "," : "") +
-                     "{\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":" + std::to_string(t) + "}}}";
+        const int view = parts.View(Append(parts.bin, jpeg), jpeg.size());
+        ModelParts::Add(parts.images, "{\"bufferView\":" + std::to_string(view) + ",\"mimeType\":\"image/jpeg\"}");
+        ModelParts::Add(parts.textures, "{\"source\":" + std::to_string(t) + "}");
+        ModelParts::Add(parts.materials,
+                        "{\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":" + std::to_string(t) + "}}}");
     }
-    std::string sceneNodes;
-    for (int m = 0; m < MESH_COUNT; ++m) sceneNodes += std::string(m ? "," : "") + std::to_string(m);
-    std::string json = "{\"asset\":{\"version\":\"2.0\"},\"buffers\":[{\"byteLength\":" + std::to_string(bin.size()) +
-                       "}],\"bufferViews\":[" + views + "],\"accessors\":[" + accessors + "],\"meshes\":[" + meshes +
-                       "],\"materials\":[" + materials + "],\"textures\":[" + textures + "],\"images\":[" + images +
-                       "],\"nodes\":[" + nodes + "],\"scenes\":[{\"nodes\":[" + sceneNodes + "]}],\"scene\":0}";
+}
+
+// Groups of named nodes, each holding one triangle mesh with its own views
+// and accessors over the same few bytes.
+ModelParts MakeJsonHeavy() {
+    ModelParts parts;
+    const size_t positions = Append(parts.bin, std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0});
+    const size_t normals = Append(parts.bin, std::vector<float>{0, 0, 1, 0, 0, 1, 0, 0, 1});
+    for (int g = 0; g < HEAVY_GROUPS; ++g) {
+        std::string children;
+        for (int i = 0; i < HEAVY_MESHES_PER_GROUP; ++i) {
+            const int position =
+                parts.Accessor(parts.View(positions, 36), 5126, 3, "VEC3", ",\"min\":[0,0,0],\"max\":[1,1,0]");
+            const int normal = parts.Accessor(parts.View(normals, 36), 5126, 3, "VEC3");
+            ModelParts::Add(parts.meshes, "{\"name\":\"mesh " + std::to_string(parts.meshCount) +
+                                              "\",\"primitives\":[{\"attributes\":{\"POSITION\":" +
+                                              std::to_string(position) + ",\"NORMAL\":" + std::to_string(normal) +
+                                              "}}]}");
+            const int node = parts.Node("\"name\":\"part " + std::to_string(parts.nodeCount) + "\",\"mesh\":" +
+                                        std::to_string(parts.meshCount++) + ",\"translation\":[" + std::to_string(i % 40) +
+                                        ".5," + std::to_string(g) + ".25," + std::to_string(i / 40) + ".75]");
+            ModelParts::Add(children, std::to_string(node));
+        }
+        const int group = parts.Node("\"name\":\"group " + std::to_string(g) + "\",\"children\":[" + children + "]");
+        ModelParts::Add(parts.sceneNodes, std::to_string(group));
+    }
+    return parts;
+}
+
+std::vector<uint8_t> PackGlb(std::string json, const std::vector<uint8_t>& bin) {
     while (json.size() % 4 != 0) json += ' ';
     std::vector<uint8_t> glb;
     AppendUint32(glb, 0x46546C67);
@@ -198,37 +272,127 @@ std::vector<uint8_t> MakeLargeGlb() {
     return glb;
 }
 
-// The model on disk for the whole run.
-class ModelFile {
+void WriteFile(const std::filesystem::path& path, const void* data, size_t size) {
+    std::ofstream(path, std::ios::binary).write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+struct Input {
+    std::string name;
+    std::filesystem::path folder;
+    std::string fileName;
+
+    std::filesystem::path Path() const { return folder / fileName; }
+};
+
+// The generated models on disk for the whole run.
+class GeneratedInputs {
 public:
-    ModelFile() : folder_(std::filesystem::temp_directory_path() / ("siteview-bench-" + std::to_string(::getpid()))) {
+    GeneratedInputs() : folder_(std::filesystem::temp_directory_path() / ("siteview-bench-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(folder_);
-        const std::vector<uint8_t> glb = MakeLargeGlb();
-        std::ofstream(Path(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
+        {
+            const ModelParts heavy = MakeJsonHeavy();
+            const std::string json = heavy.Json(",\"uri\":\"json-heavy.bin\"");
+            WriteFile(folder_ / "json-heavy.gltf", json.data(), json.size());
+            WriteFile(folder_ / "json-heavy.bin", heavy.bin.data(), heavy.bin.size());
+        }
+        {
+            ModelParts base64;
+            AddGridMeshes(base64, BASE64_MESHES, 0);
+            const std::string json = base64.Json(",\"uri\":\"data:application/octet-stream;base64," + Base64(base64.bin) + "\"");
+            WriteFile(folder_ / "base64.gltf", json.data(), json.size());
+        }
+        {
+            ModelParts glb;
+            AddJpegMaterials(glb);
+            AddGridMeshes(glb, GLB_MESHES, TEXTURE_COUNT);
+            const std::vector<uint8_t> bytes = PackGlb(glb.Json(""), glb.bin);
+            WriteFile(folder_ / "large.glb", bytes.data(), bytes.size());
+        }
+        inputs_ = {{"json-heavy", folder_, "json-heavy.gltf"}, {"base64", folder_, "base64.gltf"},
+                   {"large-glb", folder_, "large.glb"}};
+        for (const char* model : {"base/data/mesh/primitive_generated_tangent_space.gltf",
+                                  "ext/KHR_materials_variants/data/primitive/valid.gltf"}) {
+            const std::filesystem::path path = CORPUS / model;
+            if (std::filesystem::exists(path)) {
+                inputs_.push_back({"corpus:" + path.filename().string(), path.parent_path(), path.filename().string()});
+            }
+        }
     }
-    ~ModelFile() {
+    ~GeneratedInputs() {
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
-    const std::filesystem::path& Folder() const { return folder_; }
-    std::filesystem::path Path() const { return folder_ / "large.glb"; }
+    const std::vector<Input>& Inputs() const { return inputs_; }
 
 private:
     std::filesystem::path folder_;
+    std::vector<Input> inputs_;
 };
 
-const ModelFile& Model() {
-    static const ModelFile model;
-    return model;
+// Resident memory in bytes now.
+uint64_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    uint64_t pages = 0;
+    uint64_t resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
 }
 
-// Mean seconds per import of each way, and siteview's longest frame.
-std::map<std::string, double> meanSeconds;
-double longestFrameSeconds = 0;
+// The most resident memory seen, sampled every millisecond on a thread of
+// its own while it lives.
+class PeakSampler {
+public:
+    PeakSampler() : peak_(ResidentBytes()), thread_([this] {
+                        while (!stop_) {
+                            peak_ = std::max<uint64_t>(peak_, ResidentBytes());
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        }
+                    }) {}
+    ~PeakSampler() { Stop(); }
+    uint64_t Stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        peak_ = std::max<uint64_t>(peak_, ResidentBytes());
+        return peak_;
+    }
 
-void Record(benchmark::State& state, const std::string& name, double totalSeconds) {
-    if (state.iterations() > 0) meanSeconds[name] = totalSeconds / static_cast<double>(state.iterations());
+private:
+    std::atomic<uint64_t> peak_;
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;
+};
+
+struct Figures {
+    double meanSeconds = 0;
+    double peakBytes = 0;
+    double longestFrameSeconds = 0;
+};
+std::map<std::string, std::map<std::string, Figures>> figures;  // by input, then way
+
+// Runs one import per iteration and records its mean time and peak memory.
+void Measure(benchmark::State& state, const Input& input, const std::string& way,
+             const std::function<std::string(Figures&)>& importOnce) {
+    Figures& recorded = figures[input.name][way];
+    double total = 0;
+    for (auto _ : state) {
+        const SteadyClock::time_point start = SteadyClock::now();
+        const std::string error = importOnce(recorded);
+        total += Seconds(SteadyClock::now() - start).count();
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    recorded.meanSeconds = total / static_cast<double>(state.iterations());
+    // The sampler slows page faults, so memory is measured on a run of its own.
+    const uint64_t before = ResidentBytes();
+    PeakSampler sampler;
+    Figures untimed;
+    importOnce(untimed);
+    const uint64_t high = sampler.Stop();
+    const uint64_t peak = high > before ? high - before : 0;
+    recorded.peakBytes = static_cast<double>(peak);
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
 }
 
 siteview::Routine RunImport(siteview::GltfImporter& importer, bool& done, std::string& error) {
@@ -240,109 +404,119 @@ siteview::Routine RunImport(siteview::GltfImporter& importer, bool& done, std::s
     done = true;
 }
 
-void SiteviewImport(benchmark::State& state) {
+std::string SiteviewImport(const Input& input, Figures& recorded) {
     DiscardingSink sink;
     const siteview::LogSinkScope scope(sink);
-    double total = 0;
-    for (auto _ : state) {
-        siteview::VirtualClock clock;
-        siteview::Scene scene(clock);
-        siteview::SceneObject& holder = scene.CreateObject("Model");
-        siteview::GltfImporter importer("large.glb", std::make_shared<siteview::FileLoader>(Model().Folder()),
-                                        siteview::ImportScheduler::FindOrAdd(holder));
-        importer.settings.sceneParent = holder.SelfRef();
-        importer.settings.collider = siteview::ColliderKind::Box;
-        bool done = false;
-        std::string error;
-        const SteadyClock::time_point start = SteadyClock::now();
-        scene.Routines().Start(RunImport(importer, done, error));
-        while (!done) {
-            clock.Advance(FRAME_60_HZ_SECONDS);
-            const SteadyClock::time_point frameStart = SteadyClock::now();
-            scene.RunFrame(FRAME_60_HZ_SECONDS);
-            longestFrameSeconds = std::max(longestFrameSeconds, Seconds(SteadyClock::now() - frameStart).count());
-            if (scene.Routines().AllWaitingOnWorkers()) std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-        total += Seconds(SteadyClock::now() - start).count();
-        if (!error.empty()) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
+    siteview::VirtualClock clock;
+    siteview::Scene scene(clock);
+    siteview::SceneObject& holder = scene.CreateObject("Model");
+    siteview::GltfImporter importer(input.fileName, std::make_shared<siteview::FileLoader>(input.folder),
+                                    siteview::ImportScheduler::FindOrAdd(holder));
+    importer.settings.sceneParent = holder.SelfRef();
+    importer.settings.collider = siteview::ColliderKind::Box;
+    bool done = false;
+    std::string error;
+    scene.Routines().Start(RunImport(importer, done, error));
+    while (!done) {
+        clock.Advance(FRAME_60_HZ_SECONDS);
+        const SteadyClock::time_point frameStart = SteadyClock::now();
+        scene.RunFrame(FRAME_60_HZ_SECONDS);
+        recorded.longestFrameSeconds =
+            std::max(recorded.longestFrameSeconds, Seconds(SteadyClock::now() - frameStart).count());
+        if (scene.Routines().AllWaitingOnWorkers()) std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    Record(state, "siteview", total);
-    state.counters["longest_frame_ms"] = longestFrameSeconds * 1000;
+    return error;
 }
 
-void SiteviewReadOneThread(benchmark::State& state) {
+std::string SiteviewRead(const Input& input) {
     siteview::ModelRequest request;
-    request.loader = std::make_shared<siteview::FileLoader>(Model().Folder());
-    request.fileName = "large.glb";
-    request.parallel = false;
-    double total = 0;
-    for (auto _ : state) {
-        const SteadyClock::time_point start = SteadyClock::now();
+    request.loader = std::make_shared<siteview::FileLoader>(input.folder);
+    request.fileName = input.fileName;
+    try {
         benchmark::DoNotOptimize(siteview::ReadModel(request)->meshes.size());
-        total += Seconds(SteadyClock::now() - start).count();
+    } catch (const std::exception& failure) {
+        return failure.what();
     }
-    Record(state, "siteview-read-one-thread", total);
+    return "";
 }
 
-void TinyGltfAlone(benchmark::State& state) {
-    double total = 0;
-    for (auto _ : state) {
-        const SteadyClock::time_point start = SteadyClock::now();
-        tinygltf::TinyGLTF parser;
-        tinygltf::Model model;
-        std::string error, warning;
-        if (!parser.LoadBinaryFromFile(&model, &error, &warning, Model().Path().string())) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        benchmark::DoNotOptimize(model.images.size());
-        total += Seconds(SteadyClock::now() - start).count();
-    }
-    Record(state, "tinygltf", total);
+std::string TinyGltfAlone(const Input& input) {
+    tinygltf::TinyGLTF parser;
+    tinygltf::Model model;
+    std::string error, warning;
+    const std::string path = input.Path().string();
+    const bool loaded = input.fileName.ends_with(".glb") ? parser.LoadBinaryFromFile(&model, &error, &warning, path)
+                                                         : parser.LoadASCIIFromFile(&model, &error, &warning, path);
+    if (!loaded) return error.empty() ? "tinygltf refused the file" : error;
+    benchmark::DoNotOptimize(model.meshes.size());
+    return "";
 }
 
-void AssimpAlone(benchmark::State& state) {
-    double total = 0;
-    for (auto _ : state) {
-        const SteadyClock::time_point start = SteadyClock::now();
-        Assimp::Importer importer;
-        const aiScene* scene = importer.ReadFile(Model().Path().string(), 0);
-        if (!scene) {
-            state.SkipWithError(importer.GetErrorString());
-            return;
-        }
-        for (unsigned i = 0; i < scene->mNumTextures; ++i) {
-            const aiTexture& texture = *scene->mTextures[i];
-            if (texture.mHeight != 0) continue;  // already decoded
-            const auto* bytes = reinterpret_cast<const uint8_t*>(texture.pcData);
-            benchmark::DoNotOptimize(siteview::DecodeImage(std::span<const uint8_t>(bytes, texture.mWidth)).width);
-        }
-        total += Seconds(SteadyClock::now() - start).count();
+std::string AssimpAlone(const Input& input) {
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(input.Path().string(), 0);
+    if (!scene) return importer.GetErrorString();
+    for (unsigned i = 0; i < scene->mNumTextures; ++i) {
+        const aiTexture& texture = *scene->mTextures[i];
+        if (texture.mHeight != 0) continue;  // already decoded
+        const auto* bytes = reinterpret_cast<const uint8_t*>(texture.pcData);
+        benchmark::DoNotOptimize(siteview::DecodeImage(std::span<const uint8_t>(bytes, texture.mWidth)).width);
     }
-    Record(state, "assimp", total);
+    return "";
 }
 
-BENCHMARK(SiteviewImport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(SiteviewReadOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(TinyGltfAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(AssimpAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+std::string ReadFileAlone(const Input& input) {
+    const siteview::FileLoader loader(input.folder);
+    benchmark::DoNotOptimize(loader.Read(input.fileName, {}).size());
+    return "";
+}
 
-void PrintRatios() {
-    for (const char* ours : {"siteview", "siteview-read-one-thread"}) {
-        const auto mine = meanSeconds.find(ours);
-        if (mine == meanSeconds.end()) continue;
-        for (const char* peer : {"tinygltf", "assimp"}) {
-            const auto found = meanSeconds.find(peer);
-            if (found != meanSeconds.end() && found->second > 0) {
-                std::printf("%s / %s: %.2f\n", ours, peer, mine->second / found->second);
+void RegisterAll(const std::vector<Input>& inputs) {
+    for (const Input& input : inputs) {
+        const bool small = input.name.starts_with("corpus:");
+        auto add = [&](const std::string& way, std::function<std::string(const Input&, Figures&)> importOnce) {
+            auto* benchmark = benchmark::RegisterBenchmark(
+                (way + "/" + input.name).c_str(),
+                [input, way, importOnce](benchmark::State& state) {
+                    Measure(state, input, way, [&](Figures& recorded) { return importOnce(input, recorded); });
+                });
+            benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+            if (small) {
+                benchmark->MinTime(0.5);
+            } else {
+                benchmark->Iterations(3);
             }
-        }
+        };
+        add("siteview", SiteviewImport);
+        add("siteview-read", [](const Input& in, Figures&) { return SiteviewRead(in); });
+        add("tinygltf", [](const Input& in, Figures&) { return TinyGltfAlone(in); });
+        add("assimp", [](const Input& in, Figures&) { return AssimpAlone(in); });
+        add("read-file", [](const Input& in, Figures&) { return ReadFileAlone(in); });
     }
-    std::printf("longest main-thread frame during siteview's imports: %.2f ms (a 60 Hz frame is %.2f ms)\n",
-                longestFrameSeconds * 1000, FRAME_60_HZ_SECONDS * 1000);
+}
+
+void PrintRatios(const std::vector<Input>& inputs) {
+    for (const Input& input : inputs) {
+        const auto& ways = figures[input.name];
+        const auto ours = ways.find("siteview");
+        if (ours == ways.end() || ours->second.meanSeconds <= 0) continue;
+        std::printf("%s (%.1f MB):\n", input.name.c_str(),
+                    static_cast<double>(std::filesystem::file_size(input.Path())) / 1e6);
+        for (const char* mine : {"siteview", "siteview-read"}) {
+            const auto me = ways.find(mine);
+            if (me == ways.end() || me->second.meanSeconds <= 0) continue;
+            std::printf("   %s %.3f s:", mine, me->second.meanSeconds);
+            for (const char* peer : {"tinygltf", "assimp", "read-file"}) {
+                const auto found = ways.find(peer);
+                if (found != ways.end() && found->second.meanSeconds > 0)
+                    std::printf("  / %s %.2f", peer, me->second.meanSeconds / found->second.meanSeconds);
+            }
+            std::printf("\n");
+        }
+        std::printf("   longest main-thread frame %.2f ms; peak MB:", ours->second.longestFrameSeconds * 1000);
+        for (const auto& [way, recorded] : ways) std::printf(" %s %.0f", way.c_str(), recorded.peakBytes / 1e6);
+        std::printf("\n");
+    }
 }
 
 }  // namespace
@@ -350,9 +524,10 @@ void PrintRatios() {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Model();
+    const GeneratedInputs generated;
+    RegisterAll(generated.Inputs());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PrintRatios();
+    PrintRatios(generated.Inputs());
     return 0;
 }

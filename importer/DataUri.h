@@ -5,6 +5,7 @@
 // never reaches the network or the disk.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -18,7 +19,8 @@ bool IsDataUri(std::string_view text);
 // At least the number of bytes the payload decodes to, known without decoding.
 uint64_t DataUriDecodedBound(std::string_view uri);
 
-// The payload, or none when the URI is malformed (no comma, bad base64).
-std::optional<LoadedBytes> DecodeDataUri(std::string_view uri);
+// The payload, or none when the URI is malformed (no comma, bad base64). A
+// long base64 payload decodes on up to `threads` threads.
+std::optional<LoadedBytes> DecodeDataUri(std::string_view uri, size_t threads = 1);
 
 }  // namespace siteview

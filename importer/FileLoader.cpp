@@ -11,6 +11,8 @@ namespace siteview {
 namespace {
 
 constexpr size_t READ_CHUNK_BYTES = size_t{4} << 20;
+// Room past the end of every file, so that the JSON parser reads a model in place.
+constexpr size_t READ_PADDING_BYTES = 64;
 
 bool HasScheme(std::string_view name) {
     const size_t colon = name.find(':');
@@ -102,7 +104,7 @@ LoadedBytes FileLoader::Read(const std::string& location, const ReadOptions& opt
 
     std::ifstream stream(canonicalFile, std::ios::binary);
     if (!stream) throw ImportError(location + ": cannot open the file");
-    LoadedBytes bytes = LoadedBytes::Uninitialised(static_cast<size_t>(size));
+    LoadedBytes bytes = LoadedBytes::Uninitialised(static_cast<size_t>(size), READ_PADDING_BYTES);
     size_t got = 0;
     while (got < bytes.size() && stream) {
         if (options.Cancelled()) throw ImportError(location + ": the read was cancelled");

@@ -12,9 +12,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,7 +27,7 @@ namespace siteview {
 
 struct GltfBuffer {
     uint64_t byteLength = 0;
-    std::optional<std::string> uri;  // percent-escapes still in place
+    std::optional<std::string_view> uri;  // percent-escapes still in place; see jsonStrings
     // The bytes once read; empty and without data for a buffer that has
     // none (no uri outside a .glb's first buffer).
     std::span<const uint8_t> data;
@@ -163,7 +165,7 @@ struct GltfTexture {
 };
 
 struct GltfImage {
-    std::optional<std::string> uri;
+    std::optional<std::string_view> uri;  // see jsonStrings
     int bufferView = -1;
 };
 
@@ -192,6 +194,10 @@ struct GltfAnimation {
 };
 
 struct GltfAsset {
+    // The parsed JSON's strings, which the buffer and image uris view: a
+    // data URI is decoded from where the parser left it, never copied. The
+    // reader lets them go (and the uris with them) once the bytes are read.
+    std::shared_ptr<const void> jsonStrings;
     std::string version;
     std::vector<std::string> extensionsRequired;
     std::vector<GltfBuffer> buffers;

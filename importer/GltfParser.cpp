@@ -24,8 +24,6 @@ using simdjson::dom::object;
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 constexpr double TWO_TO_THE_64 = 18446744073709551616.0;
 
-std::string Name(const char* kind, size_t index) { return std::string(kind) + " " + std::to_string(index); }
-
 [[noreturn]] void Malformed(const std::string& owner, std::string_view key, const char* what) {
     throw ImportError(owner + " has a " + std::string(key) + " that is not " + what);
 }
@@ -113,9 +111,11 @@ void ForEachObject(element value, const char* kind, Read read) {
     if (value.get_array().get(items) != simdjson::SUCCESS) {
         throw ImportError(std::string("the ") + kind + " list is not a JSON array");
     }
+    // One name, rewritten for each item, so that naming them allocates once.
+    std::string owner;
     size_t index = 0;
     for (const element item : items) {
-        const std::string owner = Name(kind, index);
+        owner.assign(kind).append(" ").append(std::to_string(index));
         read(Object(item, owner), owner, index);
         ++index;
     }
@@ -233,7 +233,7 @@ GltfBuffer ReadBuffer(object fields, const std::string& owner) {
         } else if (field.key == "uri") {
             std::string_view uri;
             if (field.value.get_string().get(uri) != simdjson::SUCCESS) Malformed(owner, field.key, "a string");
-            buffer.uri = std::string(uri);
+            buffer.uri = uri;
         }
     }
     if (!haveLength) Missing(owner, "byteLength");
@@ -396,9 +396,12 @@ GltfAccessor ReadAccessor(object fields, const std::string& owner) {
     return accessor;
 }
 
+// Semantics and their accessors; none when the value is not an object.
 GltfAttributes ReadAttributes(element value, const std::string& owner) {
     GltfAttributes attributes;
-    for (const auto field : Object(value, owner)) {
+    object fields;
+    if (value.get_object().get(fields) != simdjson::SUCCESS) return attributes;
+    for (const auto field : fields) {
         attributes.emplace_back(std::string(field.key), Index(field.value, owner, field.key));
     }
     return attributes;
@@ -406,11 +409,9 @@ GltfAttributes ReadAttributes(element value, const std::string& owner) {
 
 GltfPrimitive ReadPrimitive(object fields, const std::string& owner) {
     GltfPrimitive primitive;
-    bool haveAttributes = false;
     for (const auto field : fields) {
         if (field.key == "attributes") {
             primitive.attributes = ReadAttributes(field.value, owner + " attributes");
-            haveAttributes = true;
         } else if (field.key == "indices") {
             primitive.indices = Index(field.value, owner, field.key);
         } else if (field.key == "material") {
@@ -441,33 +442,38 @@ GltfPrimitive ReadPrimitive(object fields, const std::string& owner) {
             }
         } else if (field.key == "targets") {
             array targets;
-            if (field.value.get_array().get(targets) != simdjson::SUCCESS) Malformed(owner, field.key, "an array");
+            if (field.value.get_array().get(targets) != simdjson::SUCCESS) continue;
             for (const element target : targets) primitive.targets.push_back(ReadAttributes(target, owner + " target"));
         }
     }
-    if (!haveAttributes) Missing(owner, "attributes");
     return primitive;
 }
 
+// A mesh whose primitives are missing or not a list has none, and a
+// primitive that is not an object, or has no attributes, has nothing to
+// draw: the conversion leaves such primitives out with a warning. Morph
+// targets that are not a list are none either.
 GltfMesh ReadMesh(object fields, const std::string& owner) {
     GltfMesh mesh;
-    bool havePrimitives = false;
     for (const auto field : fields) {
         if (field.key == "name") {
             ReadString(field.value, mesh.name);
         } else if (field.key == "primitives") {
             array primitives;
-            if (field.value.get_array().get(primitives) != simdjson::SUCCESS)
-                Malformed(owner, field.key, "an array");
+            if (field.value.get_array().get(primitives) != simdjson::SUCCESS) continue;
             mesh.primitives.reserve(primitives.size());
+            std::string primitiveOwner;
             for (const element primitive : primitives) {
-                const std::string primitiveOwner = owner + " primitive " + std::to_string(mesh.primitives.size());
-                mesh.primitives.push_back(ReadPrimitive(Object(primitive, primitiveOwner), primitiveOwner));
+                object primitiveFields;
+                if (primitive.get_object().get(primitiveFields) != simdjson::SUCCESS) {
+                    mesh.primitives.emplace_back();
+                    continue;
+                }
+                primitiveOwner.assign(owner).append(" primitive ").append(std::to_string(mesh.primitives.size()));
+                mesh.primitives.push_back(ReadPrimitive(primitiveFields, primitiveOwner));
             }
-            havePrimitives = true;
         }
     }
-    if (!havePrimitives) Missing(owner, "primitives");
     return mesh;
 }
 
@@ -587,7 +593,7 @@ GltfImage ReadImage(object fields, const std::string& owner) {
         if (field.key == "uri") {
             std::string_view uri;
             if (field.value.get_string().get(uri) != simdjson::SUCCESS) Malformed(owner, field.key, "a string");
-            image.uri = std::string(uri);
+            image.uri = uri;
         } else if (field.key == "bufferView") {
             image.bufferView = Index(field.value, owner, field.key);
         }
@@ -689,10 +695,11 @@ void ReadList(element value, const char* kind, std::vector<T>& out, Read read) {
     ForEachObject(value, kind, [&](object fields, const std::string& owner, size_t) { out.push_back(read(fields, owner)); });
 }
 
-size_t CountObjects(element value, const char* kind) {
-    size_t count = 0;
-    ForEachObject(value, kind, [&](object, const std::string&, size_t) { ++count; });
-    return count;
+// The length of a list whose items only other objects refer to by index;
+// none when it is not a list.
+size_t CountItems(element value) {
+    array items;
+    return value.get_array().get(items) == simdjson::SUCCESS ? items.size() : 0;
 }
 
 std::string ParseFailure(simdjson::error_code error, int maxDepth) {
@@ -703,22 +710,24 @@ std::string ParseFailure(simdjson::error_code error, int maxDepth) {
 
 }  // namespace
 
-GltfAsset ParseGltfJson(std::span<const uint8_t> json, int maxDepth) {
+GltfAsset ParseGltfJson(std::span<const uint8_t> json, size_t readableAfter, int maxDepth) {
     std::string_view text(reinterpret_cast<const char*>(json.data()), json.size());
     if (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(BYTE_ORDER_MARK.size());
 
-    simdjson::dom::parser parser;
+    auto parser = std::make_shared<simdjson::dom::parser>();
     // simdjson counts the value inside the deepest array or object as a level of its own.
-    if (const auto error = parser.allocate(text.size(), static_cast<size_t>(std::max(maxDepth, 0)) + 1); error) {
+    if (const auto error = parser->allocate(text.size(), static_cast<size_t>(std::max(maxDepth, 0)) + 1); error) {
         throw ImportError(ParseFailure(error, maxDepth));
     }
     element root;
-    if (const auto error = parser.parse(text.data(), text.size()).get(root); error) {
+    const bool copyFirst = readableAfter < simdjson::SIMDJSON_PADDING;
+    if (const auto error = parser->parse(text.data(), text.size(), copyFirst).get(root); error) {
         throw ImportError(ParseFailure(error, maxDepth));
     }
     const object fields = Object(root, "the glTF JSON");
 
     GltfAsset asset;
+    asset.jsonStrings = parser;
     for (const auto field : fields) {
         const std::string_view key = field.key;
         if (key == "asset") {
@@ -756,9 +765,9 @@ GltfAsset ParseGltfJson(std::span<const uint8_t> json, int maxDepth) {
         } else if (key == "images") {
             ReadList(field.value, "image", asset.images, ReadImage);
         } else if (key == "samplers") {
-            asset.samplerCount = CountObjects(field.value, "sampler");
+            asset.samplerCount = CountItems(field.value);
         } else if (key == "cameras") {
-            asset.cameraCount = CountObjects(field.value, "camera");
+            asset.cameraCount = CountItems(field.value);
         } else if (key == "skins") {
             ReadList(field.value, "skin", asset.skins, ReadSkin);
         } else if (key == "animations") {

@@ -6,7 +6,8 @@
 // where the file's meaning depends on it (a count, an offset, a reference)
 // throws one ImportError naming the object and the property. Optional
 // properties of the wrong kind that only shade the model (a name, a factor)
-// are skipped and keep their defaults. References are not checked here; the
+// are skipped and keep their defaults. The uris of buffers and images view
+// the parser's strings, which the asset keeps (see GltfAsset::jsonStrings). References are not checked here; the
 // structure check does that. Buffer bytes are not read here either.
 #pragma once
 
@@ -18,7 +19,9 @@
 namespace siteview {
 
 // json is the text of a .gltf file or of a .glb's JSON chunk, optionally
-// after a byte-order mark. maxDepth bounds how deeply it may nest.
-GltfAsset ParseGltfJson(std::span<const uint8_t> json, int maxDepth);
+// after a byte-order mark; readableAfter says how many bytes past its end may
+// be read (enough of them, and the text is parsed where it lies rather than
+// copied first). maxDepth bounds how deeply it may nest.
+GltfAsset ParseGltfJson(std::span<const uint8_t> json, size_t readableAfter, int maxDepth);
 
 }  // namespace siteview

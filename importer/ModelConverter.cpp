@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "importer/AccessorReader.h"
 #include "importer/AnimationConversion.h"
@@ -13,6 +14,7 @@
 #include "importer/MaterialConversion.h"
 #include "importer/MeshConversion.h"
 #include "importer/MissingTangents.h"
+#include "importer/ParallelFor.h"
 
 namespace siteview {
 namespace {
@@ -119,7 +121,8 @@ void ThrowIfCancelled(const ReadOptions& options) {
 
 }  // namespace
 
-ModelData ConvertModel(const GltfAsset& model, const ReadOptions& options, uint64_t maxConvertedBytes) {
+ModelData ConvertModel(const GltfAsset& model, const ReadOptions& options, uint64_t maxConvertedBytes,
+                       size_t threads) {
     if (ConvertedBytesBound(model) > maxConvertedBytes) {
         throw ImportError("its meshes and animations would take more than " + std::to_string(maxConvertedBytes) +
                           " bytes to build");
@@ -128,10 +131,17 @@ ModelData ConvertModel(const GltfAsset& model, const ReadOptions& options, uint6
     const AccessorReader reader(model);
     for (size_t i = 0; i < model.nodes.size(); ++i) data.nodes.push_back(ConvertNode(model.nodes[i], i));
 
-    SkippedPrimitives skipped;
-    for (size_t i = 0; i < model.meshes.size(); ++i) {
+    data.meshes.resize(model.meshes.size());
+    std::vector<SkippedPrimitives> skippedByMesh(model.meshes.size());
+    ParallelFor(model.meshes.size(), threads, [&](size_t i) {
         ThrowIfCancelled(options);
-        data.meshes.push_back(ConvertMesh(model, reader, static_cast<int>(i), skipped));
+        data.meshes[i] = ConvertMesh(model, reader, static_cast<int>(i), skippedByMesh[i]);
+    });
+    SkippedPrimitives skipped;
+    for (const SkippedPrimitives& mesh : skippedByMesh) {
+        skipped.notTriangles += mesh.notTriangles;
+        skipped.withoutPositions += mesh.withoutPositions;
+        skipped.badIndices += mesh.badIndices;
     }
     NoteSkipped(skipped.notTriangles, "point or line primitives are not drawn", data.warnings);
     NoteSkipped(skipped.withoutPositions, "primitives without usable positions are not drawn", data.warnings);

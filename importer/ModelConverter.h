@@ -2,10 +2,12 @@
 // their transforms, meshes, materials, animation clips and scenes. Images are
 // not decoded here (ModelReader does that for the ones materials show).
 //
-// Runs on the importer's worker. Warnings about what it left out go into
+// Runs on the importer's worker, converting up to `threads` meshes at once.
+// Warnings about what it left out go into
 // ModelData::warnings, one line per kind.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "importer/Loader.h"
@@ -20,6 +22,7 @@ struct GltfAsset;
 // same accessor may be named by any number of primitives and channels, so a
 // small file could otherwise ask for a huge conversion; this is checked
 // before any is made), or when options are cancelled.
-ModelData ConvertModel(const GltfAsset& model, const ReadOptions& options, uint64_t maxConvertedBytes);
+ModelData ConvertModel(const GltfAsset& model, const ReadOptions& options, uint64_t maxConvertedBytes,
+                       size_t threads = 1);
 
 }  // namespace siteview

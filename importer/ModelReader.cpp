@@ -20,6 +20,7 @@
 #include "importer/ImportError.h"
 #include "importer/MeshoptViews.h"
 #include "importer/ModelConverter.h"
+#include "importer/ParallelFor.h"
 #include "importer/ResourceFetcher.h"
 #include "importer/StructureValidator.h"
 #include "importer/Uri.h"
@@ -52,14 +53,14 @@ std::vector<bool> UsedBuffers(const GltfAsset& model) {
     return used;
 }
 
-bool IsWebAddress(const std::string& reference) {
+bool IsWebAddress(std::string_view reference) {
     const std::optional<Uri> uri = Uri::ParseAbsolute(reference);
     return uri && uri->IsWebAddress();
 }
 
 // The bytes of a buffer's uri, charged to the budget: a data URI before it
-// is decoded (its text is then let go), a file once it is read.
-LoadedBytes FetchBuffer(std::string& uri, ResourceFetcher& fetcher, MemoryBudget& budget) {
+// is decoded, a file once it is read.
+LoadedBytes FetchBuffer(std::string_view uri, ResourceFetcher& fetcher, MemoryBudget& budget) {
     if (!IsDataUri(uri)) {
         LoadedBytes bytes = fetcher.Fetch(PercentDecode(uri));
         budget.Charge(bytes.size());
@@ -69,7 +70,6 @@ LoadedBytes FetchBuffer(std::string& uri, ResourceFetcher& fetcher, MemoryBudget
     budget.Charge(bound);
     LoadedBytes bytes = fetcher.Fetch(uri);
     budget.Release(bound - std::min<uint64_t>(bound, bytes.size()));
-    std::string().swap(uri);
     return bytes;
 }
 
@@ -88,10 +88,10 @@ void ReadBuffers(GltfAsset& model, const GlbChunks* glb, ResourceFetcher& fetche
         if (!buffer.uri) {
             if (i != 0 || !glb || !glb->hasBin) continue;
             buffer.data = glb->bin;
-        } else if (const auto earlier = read.find(*buffer.uri); earlier != read.end()) {
+        } else if (const auto earlier = read.find(std::string(*buffer.uri)); earlier != read.end()) {
             buffer.data = earlier->second;
         } else {
-            const std::string uri = IsDataUri(*buffer.uri) ? std::string() : *buffer.uri;
+            const std::string uri = IsDataUri(*buffer.uri) ? std::string() : std::string(*buffer.uri);
             try {
                 buffer.storage = FetchBuffer(*buffer.uri, fetcher, budget);
             } catch (const NetworkError&) {
@@ -112,6 +112,14 @@ void ReadBuffers(GltfAsset& model, const GlbChunks* glb, ResourceFetcher& fetche
         }
         buffer.hasData = true;
     }
+}
+
+// Lets the parsed JSON's strings go once the buffers and images are read,
+// and the uris that viewed them.
+void ForgetJsonStrings(GltfAsset& model) {
+    for (GltfBuffer& buffer : model.buffers) buffer.uri.reset();
+    for (GltfImage& image : model.images) image.uri.reset();
+    model.jsonStrings.reset();
 }
 
 // The images any material texture shows.
@@ -150,7 +158,8 @@ EncodedImages ReadImages(const GltfAsset& model, ResourceFetcher& fetcher) {
             const GltfBuffer& buffer = model.buffers[static_cast<size_t>(view.buffer)];
             if (buffer.hasData) bytes = buffer.data.subspan(view.byteOffset, view.byteLength);
         } else if (image.uri) {
-            const std::string reference = IsDataUri(*image.uri) ? *image.uri : PercentDecode(*image.uri);
+            const std::string decoded = IsDataUri(*image.uri) ? std::string() : PercentDecode(*image.uri);
+            const std::string_view reference = IsDataUri(*image.uri) ? *image.uri : std::string_view(decoded);
             LoadedBytes fetched;
             std::string error;
             if (fetcher.TryFetch(reference, fetched, error) && isShown)
@@ -195,37 +204,51 @@ DecodedImage DecodeWithinBudget(std::span<const uint8_t> encoded, const ModelReq
     return image;
 }
 
-// The images the materials show, decoded; and a warning for each one that
-// does not decode. Images with the same bytes share one texture. Stops early
-// when stop or the request's cancel flag rises.
+// The images the materials show, decoded, several at once; and a warning for
+// each one that does not decode. Images with the same bytes share one
+// texture. Stops early when stop or the request's cancel flag rises.
 struct DecodedImages {
     std::vector<std::pair<int, std::shared_ptr<Texture>>> textures;
     std::vector<std::string> warnings;
 };
 
 DecodedImages DecodeShownImages(const EncodedImages& images, const ModelRequest& request, MemoryBudget& budget,
-                                const std::atomic<bool>& stop) {
-    DecodedImages decoded;
-    std::map<std::string_view, std::shared_ptr<Texture>> byContent;
-    for (const auto& [index, encoded] : images.images) {
-        if (stop || request.read.Cancelled()) break;
+                                const std::atomic<bool>& stop, size_t threads) {
+    // Each image's distinct picture, the first image showing it in file order.
+    std::vector<size_t> pictureOf(images.images.size(), SIZE_MAX);
+    std::vector<size_t> firstImageOf;
+    std::map<std::string_view, size_t> byContent;
+    for (size_t i = 0; i < images.images.size(); ++i) {
+        const std::span<const uint8_t> encoded = images.images[i].second;
         if (encoded.empty()) continue;  // not read: the fetch failure is already a warning
         const std::string_view content(reinterpret_cast<const char*>(encoded.data()), encoded.size());
-        if (const auto same = byContent.find(content); same != byContent.end()) {
-            if (same->second) decoded.textures.emplace_back(index, same->second);
-            continue;
-        }
-        DecodedImage image = DecodeWithinBudget(encoded, request, budget);
+        const auto [entry, added] = byContent.emplace(content, firstImageOf.size());
+        if (added) firstImageOf.push_back(i);
+        pictureOf[i] = entry->second;
+    }
+
+    std::vector<DecodedImage> pictures(firstImageOf.size());
+    ParallelFor(firstImageOf.size(), threads, [&](size_t picture) {
+        if (stop || request.read.Cancelled()) return;
+        pictures[picture] = DecodeWithinBudget(images.images[firstImageOf[picture]].second, request, budget);
+    });
+    if (stop || request.read.Cancelled()) return {};
+
+    DecodedImages decoded;
+    std::vector<std::shared_ptr<Texture>> textures(pictures.size());
+    for (size_t picture = 0; picture < pictures.size(); ++picture) {
+        DecodedImage& image = pictures[picture];
         if (image.Empty()) {
-            decoded.warnings.push_back("image " + std::to_string(index) +
+            decoded.warnings.push_back("image " + std::to_string(images.images[firstImageOf[picture]].first) +
                                        " is left out: " + DecodeFailure(image.error));
-            byContent.emplace(content, nullptr);
             continue;
         }
-        auto texture = std::make_shared<Texture>(1, 1);
-        texture->SetPixels(image.width, image.height, std::move(image.rgba));
-        byContent.emplace(content, texture);
-        decoded.textures.emplace_back(index, std::move(texture));
+        textures[picture] = std::make_shared<Texture>(1, 1);
+        textures[picture]->SetPixels(image.width, image.height, std::move(image.rgba));
+    }
+    for (size_t i = 0; i < images.images.size(); ++i) {
+        if (pictureOf[i] != SIZE_MAX && textures[pictureOf[i]])
+            decoded.textures.emplace_back(images.images[i].first, textures[pictureOf[i]]);
     }
     return decoded;
 }
@@ -270,11 +293,15 @@ std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
     // The file stays until the conversion is done: a .glb's buffer borrows its BIN chunk.
     LoadedBytes file = request.loader->Read(location, request.read);
     ResourceFetcher fetcher(request.loader, location, request.read);
+    const size_t threads = request.parallel ? ReaderThreadCount() : 1;
+    fetcher.SetDecodeThreads(threads);
     fetcher.Count(file.size());
 
     std::optional<GlbChunks> glb;
     if (IsGlb(file.Span())) glb = SplitGlb(file.Span());
-    GltfAsset model = ParseGltfJson(glb ? glb->json : file.Span(), request.maxJsonDepth);
+    const std::span<const uint8_t> json = glb ? glb->json : file.Span();
+    const size_t readableAfter = static_cast<size_t>(file.data() + file.size() + file.Padding() - (json.data() + json.size()));
+    GltfAsset model = ParseGltfJson(json, readableAfter, request.maxJsonDepth);
     if (!glb) file = LoadedBytes();  // only a .glb's chunk is borrowed past the parse
     CheckRequiredExtensions(model);
     MemoryBudget budget(request.memoryBudgetBytes);
@@ -284,28 +311,31 @@ std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
     DecodeMeshoptViews(model, budget);
     DecodeDracoPrimitives(model, budget);
     const EncodedImages encoded = ReadImages(model, fetcher);
+    ForgetJsonStrings(model);
     // An image that is missing is left out, but a network failure may pass: the whole import is retried.
     if (fetcher.FirstNetworkFailure()) std::rethrow_exception(fetcher.FirstNetworkFailure());
 
-    // Images decode beside the conversion when the request may use threads.
     std::atomic<bool> stopDecoding = false;
     std::future<DecodedImages> images;
-    if (request.parallel) {
-        images = std::async(std::launch::async,
-                            [&] { return DecodeShownImages(encoded, request, budget, stopDecoding); });
+    // Images decode beside the conversion when there are any and the request may use threads.
+    const bool decodeBeside = request.parallel && !encoded.images.empty();
+    if (decodeBeside) {
+        images = std::async(std::launch::async, [&] {
+            return DecodeShownImages(encoded, request, budget, stopDecoding, ReaderThreadCount());
+        });
     }
     const RaiseOnExit stopWhenLeaving(stopDecoding);
     uint64_t maxConvertedBytes = UINT64_MAX;
     if (__builtin_mul_overflow(request.read.maxBytes, CONVERTED_BYTES_PER_READ_BYTE, &maxConvertedBytes)) {
         maxConvertedBytes = UINT64_MAX;
     }
-    auto data = std::make_shared<ModelData>(ConvertModel(model, request.read, maxConvertedBytes));
+    auto data = std::make_shared<ModelData>(ConvertModel(model, request.read, maxConvertedBytes, threads));
     budget.Charge(MeshBytes(*data));
     data->warnings.insert(data->warnings.begin(), warnings.begin(), warnings.end());
     for (const std::string& failure : fetcher.Failures())
         data->warnings.push_back("an image could not be read: " + failure);
     DecodedImages decoded =
-        request.parallel ? images.get() : DecodeShownImages(encoded, request, budget, stopDecoding);
+        decodeBeside ? images.get() : DecodeShownImages(encoded, request, budget, stopDecoding, threads);
     if (request.read.Cancelled()) throw ImportError("the import was cancelled");
     for (auto& [index, texture] : decoded.textures) data->textures[static_cast<size_t>(index)] = std::move(texture);
     data->warnings.insert(data->warnings.end(), decoded.warnings.begin(), decoded.warnings.end());

@@ -1,13 +1,16 @@
 // ModelReader: everything an import does before the main thread builds
 // objects — read the model file through its loader, check its framing and
 // nesting, parse it (buffers and images read through the loader too), refuse
-// unsupported required extensions and structural faults, convert it, and
-// decode the images its materials show (each distinct picture once, scaled
-// to the texture size), all within the import's memory budget.
+// unsupported required extensions and structural faults, decode compressed
+// meshes, convert it, and decode the images its materials show (each
+// distinct picture once, scaled to the texture size), all within the
+// import's memory budget.
 //
 // ReadModel is one blocking call, made on the importer's worker thread when
-// the import is multithreaded (and then decoding images on a second thread);
-// it touches nothing but the request. It logs nothing: warnings travel in the
+// the import is multithreaded; it then converts meshes, decodes pictures and
+// long data URIs on several threads of its own, the pictures beside the
+// conversion. Without threads it does all of it in order on the calling
+// thread. It touches nothing but the request. It logs nothing: warnings travel in the
 // result, failures as the ImportError or NetworkError it throws.
 #pragma once
 

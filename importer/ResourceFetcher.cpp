@@ -17,10 +17,10 @@ void ResourceFetcher::Count(uint64_t bytes) {
     }
 }
 
-LoadedBytes ResourceFetcher::Fetch(const std::string& reference) {
+LoadedBytes ResourceFetcher::Fetch(std::string_view reference) {
     if (options_.Cancelled()) throw ImportError("the import was cancelled");
     if (IsDataUri(reference)) {
-        std::optional<LoadedBytes> bytes = DecodeDataUri(reference);
+        std::optional<LoadedBytes> bytes = DecodeDataUri(reference, decodeThreads_);
         if (!bytes) throw ImportError("a data URI that does not decode");
         Count(bytes->size());
         return std::move(*bytes);
@@ -31,7 +31,7 @@ LoadedBytes ResourceFetcher::Fetch(const std::string& reference) {
     return bytes;
 }
 
-bool ResourceFetcher::TryFetch(const std::string& reference, LoadedBytes& bytes, std::string& error) {
+bool ResourceFetcher::TryFetch(std::string_view reference, LoadedBytes& bytes, std::string& error) {
     try {
         bytes = Fetch(reference);
         return true;

@@ -465,6 +465,21 @@ TEST_F(ImporterTest, ImportsOneMaterialByIndex) {
     EXPECT_EQ(holder.Children().size(), 0u);
 }
 
+// An import past its memory budget fails with a message naming the model and
+// builds nothing; the same import within the budget builds the box.
+TEST_F(ImporterTest, RefusesAModelPastItsMemoryBudgetAndBuildsNothing) {
+    const BoxFiles box = MakeBox(ImagePlacement::DataUri, true);
+    folder.Write("box.gltf", box.json);
+    auto importer = MakeImporter("box.gltf");
+    importer->settings.memoryBudgetBytes = 100;
+    EXPECT_EQ(Import(*importer), "Import of box.gltf failed: it needs more than its memory budget of 100 bytes");
+    EXPECT_EQ(holder.Children().size(), 0u);
+
+    auto within = MakeImporter("box.gltf");
+    EXPECT_EQ(Import(*within), "");
+    EXPECT_EQ(holder.Children().size(), 1u);
+}
+
 // The importer keeps its model and materials between operations, shares them
 // with what it built, and lets go of them when disposed.
 TEST_F(ImporterTest, SharesItsCachesUntilDisposed) {

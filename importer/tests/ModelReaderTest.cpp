@@ -4,10 +4,12 @@
 // the engine's handedness, and the JSON depth bound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "importer/Base64.h"
+#include "importer/DataUri.h"
 #include "importer/FileLoader.h"
 #include "importer/ImportError.h"
 #include "importer/ModelReader.h"
@@ -44,6 +46,24 @@ TEST(Base64Test, RefusesBadPaddingAndCharacters) {
     for (const char* text : {"QQ=", "QUJD=", "Q===", "QQ===", "Q", "QUJDR", "QU!D", "QU=D", "QUJD\n", "QUJ\xC3"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(Decode(text), std::nullopt);
+    }
+}
+
+TEST(DataUriTest, DecodesLongPayloadsInChunksOnSeveralThreads) {
+    std::vector<uint8_t> bytes(7u << 20);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
+    const std::string header = "data:application/octet-stream;base64,";
+    const std::string uri = header + testing::Base64(bytes);
+    const std::optional<LoadedBytes> decoded = DecodeDataUri(uri, 4);
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), decoded->data(), decoded->data() + decoded->size()));
+
+    // Padding at the end of a chunk that is not the last, and a bad character deep inside.
+    const size_t chunkEnd = header.size() + (size_t{4} << 20);
+    for (const size_t at : {chunkEnd - 2, chunkEnd + 5000}) {
+        std::string broken = uri;
+        broken.replace(at, 2, at < chunkEnd ? "==" : "!A");
+        EXPECT_FALSE(DecodeDataUri(broken, 4)) << at;
     }
 }
 
@@ -186,6 +206,16 @@ TEST_F(ModelReaderTest, ReadsTheWholeMaterialAndMirrorsTangents) {
     EXPECT_EQ(tangents[1].w, 1.0f);
     EXPECT_EQ(tangents[2].z, 1.0f);
     EXPECT_EQ(tangents[2].w, -1.0f);
+}
+
+// Meshes and lists the model cannot draw or does not need load without them.
+TEST_F(ModelReaderTest, LoadsMeshesWithoutDrawablePrimitivesAndListsOfTheWrongKind) {
+    const auto data = Read(
+        "{\"asset\":{\"version\":\"2.0\"},\"samplers\":{},\"cameras\":7,\"meshes\":[{},{\"primitives\":{}},"
+        "{\"primitives\":[[],{},{\"attributes\":[],\"targets\":{}}]}]}");
+    ASSERT_EQ(data->meshes.size(), 3u);
+    for (const ModelMesh& mesh : data->meshes) EXPECT_TRUE(mesh.primitives.empty());
+    EXPECT_EQ(data->warnings, std::vector<std::string>{"3 primitives without usable positions are not drawn"});
 }
 
 TEST_F(ModelReaderTest, BoundsTheJsonDepthExactly) {
