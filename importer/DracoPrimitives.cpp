@@ -87,18 +87,21 @@ int AppendAccessor(GltfAsset& model, LoadedBytes bytes, GltfAccessor like, uint6
     return static_cast<int>(model.accessors.size()) - 1;
 }
 
+// The accessor index the primitive's attribute of this semantic names.
+int& AttributeAccessor(GltfPrimitive& primitive, const std::string& semantic, const std::string& owner) {
+    for (auto& [name, accessor] : primitive.attributes) {
+        if (name == semantic) return accessor;
+    }
+    Refuse(owner, "names " + semantic + ", which the primitive does not have");
+}
+
 void DecodePrimitive(GltfAsset& model, GltfPrimitive& primitive, const std::string& owner, MemoryBudget& budget) {
     if (primitive.mode != 4) Refuse(owner, "is not made of triangles");
     const std::unique_ptr<draco::Mesh> mesh = DecodeMesh(model, primitive.draco->bufferView, owner);
     const uint32_t points = mesh->num_points();
 
     for (const auto& [semantic, id] : primitive.draco->attributes) {
-        int& target = [&]() -> int& {
-            for (auto& [name, accessor] : primitive.attributes) {
-                if (name == semantic) return accessor;
-            }
-            Refuse(owner, "names " + semantic + ", which the primitive does not have");
-        }();
+        int& target = AttributeAccessor(primitive, semantic, owner);
         const GltfAccessor& accessor = model.accessors[static_cast<size_t>(target)];
         const std::optional<AccessorLayout> layout = AccessorLayout::Of(accessor.type, accessor.componentType);
         if (!layout) Refuse(owner, "decodes " + semantic + " into an accessor of a type glTF does not define");
