@@ -49,10 +49,11 @@ public:
 
     virtual std::unique_ptr<Component> Clone() const = 0;
     virtual void RemapReferences(const CloneMap&) {}
-    // Whether the component overrides a per-frame hook (first frame, update,
-    // late update, after render, GUI). Cloneable answers for its type; a
-    // component that is not Cloneable is assumed to.
-    virtual bool HasFrameHooks() const { return true; }
+    // The per-frame hooks the component overrides (first frame, update, late
+    // update, after render, GUI), as FrameHooks bits. Cloneable answers for
+    // its type; a component that is not Cloneable is assumed to override all.
+    virtual uint8_t FrameHookBits() const { return 0x1F; }
+    bool HasFrameHooks() const { return FrameHookBits() != 0; }
 
 protected:
     // Copies carry field values but belong to no object until added.
@@ -72,6 +73,7 @@ protected:
     void StartRoutine(Routine routine);
 
 private:
+    friend class ComponentRegistry;
     friend class Scene;
     friend class SceneObject;
     friend struct FrameHooks;

@@ -1,18 +1,33 @@
 // ComponentRegistry: keeping the component lists current.
 #include "engine/scene/ComponentRegistry.h"
 
+#include <bit>
+
 namespace siteview {
+
+size_t ComponentRegistry::IndexOf(FrameHooks::Hook hook) {
+    return static_cast<size_t>(std::countr_zero(static_cast<unsigned>(hook)));
+}
 
 void ComponentRegistry::Add(Component& component) {
     all_.push_back(&component);
-    if (component.HasFrameHooks()) frameHooked_.push_back(&component);
+    const uint8_t hooks = component.FrameHookBits();
+    for (size_t i = 0; i < FrameHooks::COUNT; ++i) {
+        if (hooks & (1u << i)) hooked_[i].push_back(&component);
+    }
+    if ((hooks & FrameHooks::NEED_START) && !component.started_) unstarted_.push_back(&component);
     for (auto& [type, list] : byType_) list->TryAdd(component);
+}
+
+void ComponentRegistry::ForgetStarted() {
+    std::erase_if(unstarted_, [](const Component* component) { return component->started_; });
 }
 
 void ComponentRegistry::RemoveDestroyed() {
     auto destroyed = [](const Component* component) { return component->Object().IsDestroyed(); };
     std::erase_if(all_, destroyed);
-    std::erase_if(frameHooked_, destroyed);
+    for (std::vector<Component*>& list : hooked_) std::erase_if(list, destroyed);
+    std::erase_if(unstarted_, destroyed);
     for (auto& [type, list] : byType_) list->RemoveDestroyed();
 }
 

@@ -140,13 +140,13 @@ void Scene::RunPendingCreated(SceneObject& root) {
 }
 
 template <class Hook>
-void Scene::ForEachActive(Hook&& hook) {
-    // Components without per-frame hooks have nothing to do here. Components
-    // added during the step wait for the next one.
-    const std::vector<Component*>& hooked = components_.FrameHooked();
-    const size_t count = hooked.size();
+void Scene::ForEachActive(const std::vector<Component*>& list, Hook&& hook) {
+    // Components that do not override the step's hook have nothing to do
+    // here. Components added during the step wait for the next one; by
+    // index, since the list may grow meanwhile.
+    const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        Component& component = *hooked[i];
+        Component& component = *list[i];
         if (component.created_ && component.IsActiveAndAlive()) Guarded([&] { hook(component); });
     }
 }
@@ -164,22 +164,25 @@ void Scene::RunFrame(std::optional<double> delta) {
     if (messagePump_) messagePump_();
     feed_.Latch(input_);
 
-    ForEachActive([](Component& c) {
+    bool startedAny = false;
+    ForEachActive(components_.Unstarted(), [&](Component& c) {
         if (c.started_) return;
         c.started_ = true;
+        startedAny = true;
         c.OnFirstFrame();
     });
-    ForEachActive([](Component& c) {
+    if (startedAny) components_.ForgetStarted();
+    ForEachActive(components_.Hooked(FrameHooks::UPDATE), [](Component& c) {
         if (c.started_) c.OnUpdate();
     });
     routines_.ResumeDue();
-    ForEachActive([](Component& c) {
+    ForEachActive(components_.Hooked(FrameHooks::LATE_UPDATE), [](Component& c) {
         if (c.started_) c.OnLateUpdate();
     });
     DestructionPoint();
     Render();
     GuiRecorder gui(MainCameraList(), static_cast<float>(screenWidth_), static_cast<float>(screenHeight_));
-    ForEachActive([&](Component& c) { c.OnGui(gui); });
+    ForEachActive(components_.Hooked(FrameHooks::GUI), [&](Component& c) { c.OnGui(gui); });
     Guarded([&] { OverlayLayout(*this, MainCameraList()).Run(); });
     DestructionPoint();
     inFrame_ = false;
@@ -199,7 +202,8 @@ void Scene::Render() {
         list.lighting = lighting;
         RecordMeshes(components_.OfType<MeshRenderer>(), list);
         LineRecorder lines(list);
-        ForEachActive([&](Component& c) { c.OnAfterRender(*camera, lines); });
+        ForEachActive(components_.Hooked(FrameHooks::AFTER_RENDER),
+                      [&](Component& c) { c.OnAfterRender(*camera, lines); });
         lastFrame_.push_back(std::move(list));
     }
 }

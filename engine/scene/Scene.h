@@ -113,8 +113,10 @@ private:
     // The main camera's list of the last frame, or null when it did not render.
     FrameDrawList* MainCameraList();
     void DestructionPoint();
+    // Runs hook on each created, active and live component of the list, as
+    // it stood when the step began.
     template <class Hook>
-    void ForEachActive(Hook&& hook);
+    void ForEachActive(const std::vector<Component*>& list, Hook&& hook);
 
     std::vector<std::shared_ptr<SceneObject>> objects_;
     std::vector<std::shared_ptr<SceneObject>> templates_;

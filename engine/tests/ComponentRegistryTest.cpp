@@ -70,6 +70,48 @@ TEST(ComponentRegistry, HooksReachOverridesOnlyTheTypeItselfCanSee) {
                                 "recorder.late", "inherited.gui", "recorder.gui"}));
 }
 
+TEST(ComponentRegistry, EachStepReachesOnlyTheHooksATypeOverrides) {
+    EXPECT_EQ(FrameHooks::Of<CreatedOnly>(), 0);
+    EXPECT_EQ(FrameHooks::Of<InheritedGui>(), FrameHooks::GUI);
+    // Overrides out of the probe's sight (protected, private) are assumed.
+    EXPECT_EQ(FrameHooks::Of<Recorder>(), FrameHooks::ALL);
+    EXPECT_EQ(FrameHooks::Of<PrivateUpdate>(), FrameHooks::UPDATE);
+}
+
+// Adds an update-only component in its first-frame hook.
+class Spawner : public Cloneable<Spawner> {
+public:
+    Journal* journal = nullptr;
+
+protected:
+    void OnFirstFrame() override {
+        journal->push_back("spawner.first");
+        AddJournaling<PrivateUpdate>(Object(), *journal, "spawned");
+    }
+};
+
+TEST(ComponentRegistry, ComponentsStartOnceWhetherAddedMidStepLateOrWhileInactive) {
+    SceneFixture f;
+    Journal journal;
+    SceneObject& shown = f.scene.CreateObject("shown");
+    shown.AddComponent<Spawner>().journal = &journal;
+    SceneObject& hidden = f.scene.CreateObject("hidden");
+    hidden.SetActive(false);
+    AddJournaling<PrivateUpdate>(hidden, journal, "hidden");
+    SceneObject& doomed = f.scene.CreateObject("doomed");
+    AddJournaling<PrivateUpdate>(doomed, journal, "doomed");
+    f.scene.Destroy(doomed);
+
+    f.Frames(1);
+    EXPECT_EQ(journal, (Journal{"spawner.first"}));
+    f.Frames(1);
+    EXPECT_EQ(journal, (Journal{"spawner.first", "spawned.update"}));
+    journal.clear();
+    hidden.SetActive(true);
+    f.Frames(2);
+    EXPECT_EQ(journal, (Journal{"hidden.update", "spawned.update", "hidden.update", "spawned.update"}));
+}
+
 class Probe : public Cloneable<Probe> {};
 class SpecialProbe : public Cloneable<SpecialProbe, Probe> {};
 
