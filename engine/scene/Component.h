@@ -55,6 +55,11 @@ public:
     virtual uint8_t FrameHookBits() const { return 0x1F; }
     bool HasFrameHooks() const { return FrameHookBits() != 0; }
 
+    // Ends a rest (see Rest): the component is visited again from the next
+    // frame step on. Owners call it when they change what it shows.
+    void Wake();
+    bool IsResting() const { return resting_; }
+
 protected:
     // Copies carry field values but belong to no object until added.
     Component(const Component&) {}
@@ -66,6 +71,14 @@ protected:
     virtual void OnLateUpdate() {}
     virtual void OnAfterRender(const Camera&, LineRecorder&) {}
     virtual void OnGui(GuiRecorder&) {}
+
+    // Leaves the per-frame steps (update, late update, after render, GUI)
+    // until woken: by Wake, by a change of the main camera's view or of the
+    // screen, or by any object being made, destroyed, renamed, re-parented,
+    // given a component or changing its activity. For a component whose
+    // hooks, as long as its own state is unchanged, would do nothing again:
+    // a frame then costs nothing for it.
+    void Rest();
 
     // Starts an async routine owned by this component's object: it runs at
     // once until its first wait and is never resumed after the object has
@@ -81,6 +94,9 @@ private:
     SceneObject* owner_ = nullptr;
     bool created_ = false;
     bool started_ = false;
+    bool resting_ = false;
+    // In the registry's list of resting components.
+    bool listedResting_ = false;
 };
 
 // A handle on a component that reads as empty once its object is freed.

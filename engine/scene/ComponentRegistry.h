@@ -9,7 +9,9 @@
 // scan the first time the type is asked for and is kept current from then on:
 // every added component is tested against the lists that exist, and the
 // destruction point takes destroyed components out of all lists in one pass
-// each. Lists hold components whatever their activity; callers test
+// each. A resting component (Component::Rest) stays in its hook lists but
+// leaves the awake lists the frame loop walks, which are made again only in
+// a frame after some component rested or woke. Lists hold components whatever their activity; callers test
 // IsActiveAndAlive, which is what the hooks require too.
 // The registry only points at components; their objects own them.
 #pragma once
@@ -43,6 +45,13 @@ public:
     const std::vector<Component*>& Unstarted() const { return unstarted_; }
     // Drops the components that have been started from Unstarted.
     void ForgetStarted();
+
+    // The components of Hooked(hook) that are not resting, in creation order.
+    const std::vector<Component*>& Awake(FrameHooks::Hook hook);
+    void Rest(Component& component);
+    void Wake(Component& component);
+    // Wakes every resting component.
+    void WakeAll();
 
     // The live components of type T (or derived from it), in creation order.
     template <class T>
@@ -82,6 +91,13 @@ private:
     std::vector<Component*> all_;
     std::array<std::vector<Component*>, FrameHooks::COUNT> hooked_;
     std::vector<Component*> unstarted_;
+    // Resting components (and some woken since, dropped when the awake
+    // lists are next made), how many rest, and whether the awake lists are
+    // out of date. While none rests, the awake lists are the hooked ones.
+    std::vector<Component*> resting_;
+    size_t restingCount_ = 0;
+    bool awakeStale_ = false;
+    std::array<std::vector<Component*>, FrameHooks::COUNT> awake_;
     // Made on first request, hence mutable: asking is a read of the scene.
     // A handful of types are asked for, so a short list searched by the
     // address of their type_info beats hashing the type's name.

@@ -50,6 +50,7 @@ Scene::~Scene() = default;
 
 SceneObject& Scene::MakeObject(std::string name, SceneObject* parent, bool isTemplate) {
     auto object = std::make_shared<SceneObject>(*this, std::move(name), isTemplate);
+    NoteStructureChange();
     (isTemplate ? templates_ : objects_).push_back(object);
     if (parent) object->SetParent(parent, false);
     return *object;
@@ -163,6 +164,7 @@ void Scene::RunFrame(std::optional<double> delta) {
     // Queued input joins the feed before it is latched for this frame.
     if (messagePump_) messagePump_();
     feed_.Latch(input_);
+    WakeRestingOnChange();
 
     bool startedAny = false;
     ForEachActive(components_.Unstarted(), [&](Component& c) {
@@ -172,17 +174,18 @@ void Scene::RunFrame(std::optional<double> delta) {
         c.OnFirstFrame();
     });
     if (startedAny) components_.ForgetStarted();
-    ForEachActive(components_.Hooked(FrameHooks::UPDATE), [](Component& c) {
+    ForEachActive(components_.Awake(FrameHooks::UPDATE), [](Component& c) {
         if (c.started_) c.OnUpdate();
     });
     routines_.ResumeDue();
-    ForEachActive(components_.Hooked(FrameHooks::LATE_UPDATE), [](Component& c) {
+    ForEachActive(components_.Awake(FrameHooks::LATE_UPDATE), [](Component& c) {
         if (c.started_) c.OnLateUpdate();
     });
     DestructionPoint();
     Render();
     GuiRecorder gui(MainCameraList(), static_cast<float>(screenWidth_), static_cast<float>(screenHeight_));
-    ForEachActive(components_.Hooked(FrameHooks::GUI), [&](Component& c) { c.OnGui(gui); });
+    WakeRestingOnChange();
+    ForEachActive(components_.Awake(FrameHooks::GUI), [&](Component& c) { c.OnGui(gui); });
     Guarded([&] { OverlayLayout(*this, MainCameraList()).Run(); });
     DestructionPoint();
     inFrame_ = false;
@@ -202,10 +205,19 @@ void Scene::Render() {
         list.lighting = lighting;
         RecordMeshes(components_.OfType<MeshRenderer>(), list);
         LineRecorder lines(list);
-        ForEachActive(components_.Hooked(FrameHooks::AFTER_RENDER),
+        ForEachActive(components_.Awake(FrameHooks::AFTER_RENDER),
                       [&](Component& c) { c.OnAfterRender(*camera, lines); });
         lastFrame_.push_back(std::move(list));
     }
+}
+
+void Scene::WakeRestingOnChange() {
+    const Camera* camera = MainCamera();
+    const RestingView view{camera, camera ? ScreenProjector(*camera) : ScreenProjector(), screenWidth_, screenHeight_,
+                           structureRevision_};
+    if (view == restingView_) return;
+    restingView_ = view;
+    components_.WakeAll();
 }
 
 FrameDrawList* Scene::MainCameraList() {

@@ -3,9 +3,12 @@
 // destruction.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/camera/Camera.h"
 #include "engine/tests/SceneTestSupport.h"
 
 namespace siteview::testing {
@@ -110,6 +113,46 @@ TEST(ComponentRegistry, ComponentsStartOnceWhetherAddedMidStepLateOrWhileInactiv
     hidden.SetActive(true);
     f.Frames(2);
     EXPECT_EQ(journal, (Journal{"hidden.update", "spawned.update", "hidden.update", "spawned.update"}));
+}
+
+// Rests after each GUI hook.
+class Sleeper : public Cloneable<Sleeper>, public Journaling {
+protected:
+    void OnUpdate() override { Note("update"); }
+    void OnGui(GuiRecorder&) override {
+        Note("gui");
+        Rest();
+    }
+};
+
+TEST(ComponentRegistry, ARestingComponentWakesOnWakeAViewChangeOrAChangeOfTheScene) {
+    SceneFixture f;
+    Journal journal;
+    SceneObject& cameraObject = f.scene.CreateObject("camera");
+    cameraObject.AddComponent<Camera>().isMain = true;
+    Sleeper& sleeper = AddJournaling<Sleeper>(f.scene.CreateObject("sleeper"), journal, "s");
+    const std::vector<std::pair<const char*, std::function<void()>>> wakers = {
+        {"woken", [&] { sleeper.Wake(); }},
+        {"camera moved", [&] { cameraObject.transform.SetPosition({0, 1, 0}); }},
+        {"screen resized", [&] { f.scene.SetScreenSize(300, 200); }},
+        {"object made", [&] { f.scene.CreateObject("other"); }},
+        {"object hidden", [&] { f.scene.Find("other")->SetActive(false); }},
+        {"object renamed", [&] { cameraObject.SetName("eye"); }},
+    };
+    f.Frames(1);
+    EXPECT_EQ(journal, (Journal{"s.update", "s.gui"}));
+    EXPECT_TRUE(sleeper.IsResting());
+    for (const auto& [name, wake] : wakers) {
+        journal.clear();
+        f.Frames(2);
+        EXPECT_TRUE(journal.empty()) << name;
+        wake();
+        f.Frames(1);
+        EXPECT_EQ(journal.back(), "s.gui") << name;
+    }
+    // Destroyed while resting: forgotten without a trace.
+    f.scene.Destroy(sleeper.Object());
+    f.Frames(2);
 }
 
 class Probe : public Cloneable<Probe> {};

@@ -240,14 +240,69 @@ bool OverlayBatch::Slot::SetGraphic(OverlayBatch& batch, const Graphic& graphic,
 
 bool OverlayBatch::Slot::Keep(OverlayBatch& batch) {
     if (batchSerial_ != batch.serial_ || !batch.records_[record_].hasContent) return false;
+    batch.Release(record_);
     batch.MarkShown(record_);
     return true;
 }
 
 bool OverlayBatch::Slot::Move(OverlayBatch& batch, const Mat4& toScreen) {
     if (batchSerial_ != batch.serial_ || !batch.records_[record_].hasContent) return false;
+    batch.Release(record_);
     batch.MoveRecord(record_, toScreen);
     return true;
+}
+
+void OverlayBatch::Slot::Release() {
+    OverlayBatch* batch = batch_.Get();
+    if (batch && batch->serial_ == batchSerial_) batch->Release(record_);
+}
+
+bool OverlayBatch::Slot::Hold(OverlayBatch& batch, const SceneObject& shownWhile) {
+    if (batchSerial_ != batch.serial_ || !batch.records_[record_].hasContent) return false;
+    batch.HoldRecord(record_, shownWhile);
+    return true;
+}
+
+void OverlayBatch::HoldRecord(uint32_t index, const SceneObject& shownWhile) {
+    Record& record = records_[index];
+    record.heldWhile = MakeRef(shownWhile);
+    if (record.held) return;
+    const uint64_t frame = Frame();
+    // Counted as held from now on, not as kept in this frame.
+    if (shownFrame_[index] == frame && record.drawn && keptFrame_ == frame) --keptDrawn_;
+    shownFrame_[index] = 0;
+    record.held = true;
+    ++heldCount_;
+    if (record.drawn) {
+        ++heldDrawn_;
+    } else {
+        rebuild_ = true;
+    }
+}
+
+void OverlayBatch::Release(uint32_t index) {
+    Record& record = records_[index];
+    if (!record.held) return;
+    record.held = false;
+    record.heldWhile.Reset();
+    --heldCount_;
+    if (record.drawn) --heldDrawn_;
+}
+
+void OverlayBatch::ReleaseHidden() {
+    const uint64_t revision = Object().GetScene().StructureRevision();
+    if (heldCount_ == 0 || revision == heldCheckedRevision_) {
+        heldCheckedRevision_ = revision;
+        return;
+    }
+    heldCheckedRevision_ = revision;
+    for (const uint32_t index : order_) {
+        const Record& record = records_[index];
+        if (!record.held) continue;
+        const SceneObject* object = record.heldWhile.Get();
+        if (object && !object->IsDestroyed() && object->ActiveInHierarchy()) continue;
+        Release(index);
+    }
 }
 
 void OverlayBatch::MoveRecord(uint32_t index, const Mat4& toScreen) {
@@ -307,6 +362,7 @@ void OverlayBatch::Bind(Slot& slot) {
 
 void OverlayBatch::Submit(Slot& slot, std::optional<Content> content) {
     Bind(slot);
+    Release(slot.record_);
     Record& record = records_[slot.record_];
     if (!content) {
         // Nothing to draw: the piece leaves the merged arrays.
@@ -345,6 +401,7 @@ void OverlayBatch::MarkShown(uint32_t index) {
 }
 
 void OverlayBatch::Free(uint32_t index) {
+    Release(index);
     Record& record = records_[index];
     if (record.drawn) rebuild_ = true;
     // Dropped from the drawing order, and reusable, at the next rebuild.
@@ -368,9 +425,10 @@ void OverlayBatch::Prepare() {
         for (std::vector<Content>& pieces : immediate_) pieces.clear();
         immediateFrame_ = frame;
     }
-    // A drawn piece that was neither handed in nor kept this frame is gone.
+    // A drawn piece that was neither handed in, kept nor held this frame is gone.
+    ReleaseHidden();
     if (keptFrame_ != frame) keptDrawn_ = 0;
-    if (keptDrawn_ != drawnRecords_ || immediate_ != drawnImmediate_) rebuild_ = true;
+    if (keptDrawn_ + heldDrawn_ != drawnRecords_ || immediate_ != drawnImmediate_) rebuild_ = true;
     // A moved piece that could not be placed as one run of vertices (a line
     // whose glyphs span pages) is rebuilt rather than moved.
     for (const uint32_t index : moved_) {
@@ -418,7 +476,7 @@ void OverlayBatch::Rebuild() {
         for (const uint32_t index : order_) {
             Record& record = records_[index];
             if (static_cast<size_t>(record.content.layer) != layer) continue;
-            record.drawn = record.hasContent && shownFrame_[index] == frame;
+            record.drawn = record.hasContent && (shownFrame_[index] == frame || record.held);
             if (!record.drawn) continue;
             Placement placement;
             Append(record.content, merged, layerStart, placement);
@@ -457,8 +515,10 @@ void OverlayBatch::Rebuild() {
         record.vertexCount = placement.vertexCount;
         record.run = placement.run;
     }
+    heldDrawn_ = 0;
+    for (const auto& [index, placement] : placed) heldDrawn_ += records_[index].held ? 1 : 0;
     keptFrame_ = frame;
-    keptDrawn_ = drawnRecords_;
+    keptDrawn_ = drawnRecords_ - heldDrawn_;
     drawnImmediate_ = immediate_;
 }
 

@@ -114,6 +114,15 @@ public:
         // As Keep, with the piece mapped to the screen by toScreen from now
         // on: a move that rewrites its positions only.
         bool Move(OverlayBatch& batch, const Mat4& toScreen);
+        // As Keep, for this frame and every later one without further calls,
+        // for an element that rests (Component::Rest): until the slot is
+        // handed content, kept, moved or freed, or shownWhile is no longer
+        // active in the hierarchy or is destroyed.
+        bool Hold(OverlayBatch& batch, const SceneObject& shownWhile);
+        // Ends a hold, if any: the piece is drawn again only in the frames it
+        // is handed in or kept. An element that woke from a rest releases its
+        // slots before it hands them in anew.
+        void Release();
 
     private:
         friend class OverlayBatch;
@@ -195,6 +204,9 @@ private:
         bool hasContent = false;
         bool moved = false;
         bool drawn = false;
+        // Shown every frame while this object is shown (Slot::Hold).
+        Ref<const SceneObject> heldWhile;
+        bool held = false;
         size_t draw = 0;
         size_t firstVertex = 0;
         size_t vertexCount = 0;
@@ -242,6 +254,12 @@ private:
     void Bind(Slot& slot);
     void MarkShown(uint32_t record);
     void MoveRecord(uint32_t record, const Mat4& toScreen);
+    void HoldRecord(uint32_t record, const SceneObject& shownWhile);
+    // Ends a hold, if any: the record is shown only when handed in again.
+    void Release(uint32_t record);
+    // Ends the holds whose objects are no longer shown; only after the
+    // scene's make-up changed.
+    void ReleaseHidden();
     void Free(uint32_t record);
 
     void Rebuild();
@@ -274,6 +292,11 @@ private:
     std::vector<uint32_t> moved_;
     size_t drawnRecords_ = 0;
     size_t keptDrawn_ = 0;
+    // Drawn records that are held, and the scene's make-up they were last
+    // checked against.
+    size_t heldDrawn_ = 0;
+    size_t heldCount_ = 0;
+    uint64_t heldCheckedRevision_ = 0;
     uint64_t keptFrame_ = 0;
     bool rebuild_ = true;
 
