@@ -201,12 +201,9 @@ private:
         uint64_t order = 0;
         Content content;
         bool live = false;
-        bool hasContent = false;
         bool moved = false;
-        bool drawn = false;
         // Shown every frame while this object is shown (Slot::Hold).
         Ref<const SceneObject> heldWhile;
-        bool held = false;
         size_t draw = 0;
         size_t firstVertex = 0;
         size_t vertexCount = 0;
@@ -282,9 +279,16 @@ private:
     const Camera* projectorCamera_ = nullptr;
     uint64_t projectorFrame_ = 0;
     std::vector<Record> records_;
-    // When each record was last shown; apart from the records, so that the
-    // frame's bookkeeping reads one small array.
-    std::vector<uint64_t> shownFrame_;
+    // What the frame's bookkeeping asks of a record, apart from the records
+    // so that it reads one small array: when it was last shown, whether it
+    // has content, is in the merged arrays, is held.
+    struct State {
+        uint64_t shownFrame = 0;
+        bool hasContent = false;
+        bool drawn = false;
+        bool held = false;
+    };
+    std::vector<State> states_;
     std::vector<uint32_t> freeRecords_;
     // Live records in drawing order (by their slots' order); freed ones are
     // dropped at the next rebuild.
