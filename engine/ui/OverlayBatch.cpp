@@ -241,6 +241,7 @@ bool OverlayBatch::Slot::SetGraphic(OverlayBatch& batch, const Graphic& graphic,
 bool OverlayBatch::Slot::Keep(OverlayBatch& batch) {
     if (batchSerial_ != batch.serial_ || !batch.states_[record_].hasContent) return false;
     batch.Release(record_);
+    held_ = false;
     batch.MarkShown(record_);
     return true;
 }
@@ -248,11 +249,14 @@ bool OverlayBatch::Slot::Keep(OverlayBatch& batch) {
 bool OverlayBatch::Slot::Move(OverlayBatch& batch, const Mat4& toScreen) {
     if (batchSerial_ != batch.serial_ || !batch.states_[record_].hasContent) return false;
     batch.Release(record_);
+    held_ = false;
     batch.MoveRecord(record_, toScreen);
     return true;
 }
 
 void OverlayBatch::Slot::Release() {
+    if (!held_) return;
+    held_ = false;
     OverlayBatch* batch = batch_.Get();
     if (batch && batch->serial_ == batchSerial_) batch->Release(record_);
 }
@@ -260,6 +264,7 @@ void OverlayBatch::Slot::Release() {
 bool OverlayBatch::Slot::Hold(OverlayBatch& batch, const SceneObject& shownWhile) {
     if (batchSerial_ != batch.serial_ || !batch.states_[record_].hasContent) return false;
     batch.HoldRecord(record_, shownWhile);
+    held_ = true;
     return true;
 }
 
@@ -362,6 +367,7 @@ void OverlayBatch::Bind(Slot& slot) {
 void OverlayBatch::Submit(Slot& slot, std::optional<Content> content) {
     Bind(slot);
     Release(slot.record_);
+    slot.held_ = false;
     Record& record = records_[slot.record_];
     State& state = states_[slot.record_];
     if (!content) {

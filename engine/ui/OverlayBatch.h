@@ -131,6 +131,9 @@ public:
         Ref<OverlayBatch> batch_;
         uint64_t batchSerial_ = 0;
         uint32_t record_ = 0;
+        // Held since the last Release (the batch may have ended the hold
+        // itself): Release costs nothing for a slot that was not held.
+        bool held_ = false;
     };
 
     // Whether AddGraphic takes this graphic (images and texts).
