@@ -35,11 +35,13 @@ CircleMarker::CircleMarker(const CircleMarker& other)
       meshCache_(other.meshCache_) {}
 
 void CircleMarker::SetRealPos(const Vec3& position) {
+    Wake();
     realPos_ = position;
     inFront_ = PlaceOnScreen();
 }
 
 void CircleMarker::SetRadius(float radius) {
+    Wake();
     UiRect::GetOrAdd(Object()).SetSize({2 * radius, 2 * radius});
     radius_ = radius;
 }
@@ -119,6 +121,7 @@ bool CircleMarker::PlaceOnScreen() {
 }
 
 void CircleMarker::OnGui(GuiRecorder&) {
+    slot_.Release();
     const Camera* camera = GetScene().MainCamera();
     OverlayBatch* batch = batchLink_.For(Object());
     if (!camera || !batch) {
@@ -127,7 +130,12 @@ void CircleMarker::OnGui(GuiRecorder&) {
     }
     const Vec3 screen = batch->ProjectorFor(*camera).WorldToScreenPoint(realPos_);
     inFront_ = screen.z > 0 && screen.IsFinite();
-    if (inFront_) Draw(*batch, screen);
+    if (!inFront_) {
+        // Nothing is drawn until the view or the ring changes.
+        Rest();
+        return;
+    }
+    Draw(*batch, screen);
 }
 
 // The piece handed in last is kept (or moved) while neither the mesh nor its
@@ -145,7 +153,11 @@ void CircleMarker::Draw(OverlayBatch& batch, const Vec3& screen) {
     }
     const bool sameLook = drawn && drawn_ && drawn_->batch == &batch && drawn_->mesh == mesh.get() &&
                           drawn_->tint == color;
-    if (sameLook && drawn == drawn_ && slot_.Keep(batch)) return;
+    if (sameLook && drawn == drawn_ && slot_.Hold(batch, Object())) {
+        // Drawn as it was, and so until the view or the ring changes.
+        Rest();
+        return;
+    }
     const Mat4 toScreen = ScreenPlacement::ToScreen(Object(), batch.Object());
     if (!(sameLook && slot_.Move(batch, toScreen))) {
         slot_.SetMesh(batch, OverlayBatch::Layer::Rings, std::move(mesh), toScreen, color);

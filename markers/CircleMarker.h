@@ -11,6 +11,10 @@
 // changed (rectangle, ratio, colours, slice count), never every frame, and
 // rings of the same look share one mesh (RingMeshCache).
 //
+// A ring that drew what it drew in the last frame rests (Component::Rest),
+// its piece held in the batch, until the view or the scene's make-up changes
+// or its operations change it; whoever sets its public fields wakes it.
+//
 // Its marker makes it as a copy of a template, places it under "Canvas",
 // positions it through RealPos, sizes it through Radius, sets the colours and
 // the ratio, and destroys it. While the world point is behind the camera the

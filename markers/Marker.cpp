@@ -77,9 +77,11 @@ void Marker::SetPath(const std::optional<std::string>& path) {
     if (path_ && path && *path_ == *path) return;
     path_ = path;
     needUpdate = true;
+    Wake();
 }
 
 void Marker::SetRealPos(const Vec3& position) {
+    Wake();
     GetTransform().SetPosition(position);
     realPos_ = position;
     if (pickTable_) pickTable_->SetWorldPos(pickIndex_, GetTransform().Position());
@@ -88,12 +90,14 @@ void Marker::SetRealPos(const Vec3& position) {
 }
 
 void Marker::SetWidth(int width) {
+    Wake();
     width_ = width;
     if (CircleMarker* ring = mColorMarker.Get()) ring->SetRadius(static_cast<float>(std::min(width_, height_)));
     CalcValidClickRangeRadius();
 }
 
 void Marker::SetHeight(int height) {
+    Wake();
     height_ = height;
     if (CircleMarker* ring = mColorMarker.Get()) ring->SetRadius(static_cast<float>(std::min(width_, height_)));
     CalcValidClickRangeRadius();
@@ -113,6 +117,7 @@ void Marker::SetColorMarker(const Color& innerColor, const Color& outerColor, fl
     }
     CircleMarker* ring = mColorMarker.Get();
     if (!ring) return;
+    ring->Wake();
     ring->SetRealPos(realPos_);
     ring->Object().SetActive(true);
     ring->outerColor = outerColor;
@@ -226,13 +231,19 @@ Vec3 Marker::ProjectedPoint(const Camera& camera) {
 }
 
 void Marker::OnGui(GuiRecorder& gui) {
+    iconSlot_.Release();
     const Camera* camera = GetScene().MainCamera();
     if (!camera) return;
     const Vec3 point = ProjectedPoint(*camera);
     inFront_ = point.z > 0 && point.IsFinite();
     if (inFront_) screenPos_ = {point.x, point.y, 0};
     UpdatePickEntry();
-    if (!inFront_ || !texture) return;
+    if (!inFront_ || !texture) {
+        // Nothing is drawn until the view or the marker changes; an icon
+        // still to be loaded keeps the marker awake for its next try.
+        if (!needUpdate) Rest();
+        return;
+    }
     const auto width = static_cast<float>(width_);
     const auto height = static_cast<float>(height_);
     if (SceneObject* canvas = CanvasObject()) {
@@ -249,6 +260,10 @@ void Marker::DrawIcon(SceneObject& canvas, const Rect& onScreen) {
         iconBatch_ = MakeRef(*batch);
     }
     const IconLook look{batch, texture.get(), onScreen};
+    if (look == iconLook_ && !needUpdate && iconSlot_.Hold(*batch, Object())) {
+        Rest();
+        return;
+    }
     if (look == iconLook_ && iconSlot_.Keep(*batch)) return;
     iconSlot_.SetRect(*batch, OverlayBatch::Layer::Icons, texture, onScreen, Mat4::Identity(), Color::White());
     iconLook_ = look;

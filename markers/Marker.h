@@ -21,7 +21,10 @@
 // its markers in one pass, and an icon that did not move is kept in the
 // batch as it was. A marker is placed through SetRealPos only. A marker whose point is behind the
 // camera is neither drawn nor picked, and keeps its last ScreenPos, until the
-// point is in front again.
+// point is in front again. A marker whose icon drew what it drew in the last
+// frame rests (Component::Rest), the icon held in the batch, until the view,
+// the scene's make-up or the marker changes; whoever sets its public fields
+// (texture, needUpdate) wakes it.
 #pragma once
 
 #include <memory>

@@ -15,6 +15,14 @@ bool Component::IsActiveAndAlive() const {
     return owner_ && !owner_->IsTemplate() && !owner_->IsDestroyed() && owner_->ActiveInHierarchy();
 }
 
+void Component::Rest() {
+    if (!resting_ && owner_ && !owner_->IsTemplate()) GetScene().components_.Rest(*this);
+}
+
+void Component::Wake() {
+    if (resting_) GetScene().components_.Wake(*this);
+}
+
 void Component::StartRoutine(Routine routine) {
     Ref<SceneObject> owner = owner_->SelfRef();
     GetScene().Routines().Start(std::move(routine), [owner] {

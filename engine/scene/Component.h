@@ -49,10 +49,16 @@ public:
 
     virtual std::unique_ptr<Component> Clone() const = 0;
     virtual void RemapReferences(const CloneMap&) {}
-    // Whether the component overrides a per-frame hook (first frame, update,
-    // late update, after render, GUI). Cloneable answers for its type; a
-    // component that is not Cloneable is assumed to.
-    virtual bool HasFrameHooks() const { return true; }
+    // The per-frame hooks the component overrides (first frame, update, late
+    // update, after render, GUI), as FrameHooks bits. Cloneable answers for
+    // its type; a component that is not Cloneable is assumed to override all.
+    virtual uint8_t FrameHookBits() const { return 0x1F; }
+    bool HasFrameHooks() const { return FrameHookBits() != 0; }
+
+    // Ends a rest (see Rest): the component is visited again from the next
+    // frame step on. Owners call it when they change what it shows.
+    void Wake();
+    bool IsResting() const { return resting_; }
 
 protected:
     // Copies carry field values but belong to no object until added.
@@ -66,12 +72,21 @@ protected:
     virtual void OnAfterRender(const Camera&, LineRecorder&) {}
     virtual void OnGui(GuiRecorder&) {}
 
+    // Leaves the per-frame steps (update, late update, after render, GUI)
+    // until woken: by Wake, by a change of the main camera's view or of the
+    // screen, or by any object being made, destroyed, renamed, re-parented,
+    // given a component or changing its activity. For a component whose
+    // hooks, as long as its own state is unchanged, would do nothing again:
+    // a frame then costs nothing for it.
+    void Rest();
+
     // Starts an async routine owned by this component's object: it runs at
     // once until its first wait and is never resumed after the object has
     // been destroyed.
     void StartRoutine(Routine routine);
 
 private:
+    friend class ComponentRegistry;
     friend class Scene;
     friend class SceneObject;
     friend struct FrameHooks;
@@ -79,6 +94,9 @@ private:
     SceneObject* owner_ = nullptr;
     bool created_ = false;
     bool started_ = false;
+    bool resting_ = false;
+    // In the registry's list of resting components.
+    bool listedResting_ = false;
 };
 
 // A handle on a component that reads as empty once its object is freed.

@@ -1,17 +1,22 @@
 // ComponentRegistry: the scene's index of its live components, so that no
 // frame scans or casts components that did not change.
 //
-// It keeps every live component in creation order, the subset that overrides
-// a per-frame hook (the frame loop walks only those), and one list per
+// It keeps every live component in creation order, one list per per-frame
+// hook of the components that override it (each step of the frame loop walks
+// only its own), the components not yet started that have a hook needing a
+// start (the first-frame step walks those and drops the started), and one list per
 // component type that someone asked for by type. A type's list is made by one
 // scan the first time the type is asked for and is kept current from then on:
 // every added component is tested against the lists that exist, and the
 // destruction point takes destroyed components out of all lists in one pass
-// each. Lists hold components whatever their activity; callers test
+// each. A resting component (Component::Rest) stays in its hook lists but
+// leaves the awake lists the frame loop walks, which are made again only in
+// a frame after some component rested or woke. Lists hold components whatever their activity; callers test
 // IsActiveAndAlive, which is what the hooks require too.
 // The registry only points at components; their objects own them.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <typeinfo>
 #include <type_traits>
@@ -19,6 +24,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/FrameHooks.h"
 #include "engine/scene/SceneObject.h"
 
 namespace siteview {
@@ -31,8 +37,21 @@ public:
 
     // Every live component, in creation order.
     const std::vector<Component*>& All() const { return all_; }
-    // The live components that override a per-frame hook, in creation order.
-    const std::vector<Component*>& FrameHooked() const { return frameHooked_; }
+    // The live components that override the hook (one FrameHooks bit), in
+    // creation order.
+    const std::vector<Component*>& Hooked(FrameHooks::Hook hook) const { return hooked_[IndexOf(hook)]; }
+    // The live components with a hook that needs a start that have not been
+    // started, in creation order.
+    const std::vector<Component*>& Unstarted() const { return unstarted_; }
+    // Drops the components that have been started from Unstarted.
+    void ForgetStarted();
+
+    // The components of Hooked(hook) that are not resting, in creation order.
+    const std::vector<Component*>& Awake(FrameHooks::Hook hook);
+    void Rest(Component& component);
+    void Wake(Component& component);
+    // Wakes every resting component.
+    void WakeAll();
 
     // The live components of type T (or derived from it), in creation order.
     template <class T>
@@ -67,8 +86,18 @@ private:
         }
     };
 
+    static size_t IndexOf(FrameHooks::Hook hook);
+
     std::vector<Component*> all_;
-    std::vector<Component*> frameHooked_;
+    std::array<std::vector<Component*>, FrameHooks::COUNT> hooked_;
+    std::vector<Component*> unstarted_;
+    // Resting components (and some woken since, dropped when the awake
+    // lists are next made), how many rest, and whether the awake lists are
+    // out of date. While none rests, the awake lists are the hooked ones.
+    std::vector<Component*> resting_;
+    size_t restingCount_ = 0;
+    bool awakeStale_ = false;
+    std::array<std::vector<Component*>, FrameHooks::COUNT> awake_;
     // Made on first request, hence mutable: asking is a read of the scene.
     // A handful of types are asked for, so a short list searched by the
     // address of their type_info beats hashing the type's name.

@@ -14,18 +14,23 @@ template <class T>
 class Ref {
 public:
     Ref() = default;
-    explicit Ref(std::weak_ptr<T> target) : target_(std::move(target)) {}
+    explicit Ref(std::weak_ptr<T> target) : target_(std::move(target)), raw_(target_.lock().get()) {}
 
     // Converts a Ref of a derived type.
     template <class U>
         requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : target_(other.Weak()) {}
+    Ref(const Ref<U>& other) : target_(other.Weak()), raw_(other.Get()) {}
 
-    // The object, or null once it has been freed.
-    T* Get() const { return target_.lock().get(); }
+    // The object, or null once it has been freed. Frames ask this of many
+    // handles, so it reads the target's count rather than locking it: on the
+    // main thread nothing is freed between the test and the use.
+    T* Get() const { return target_.expired() ? nullptr : raw_; }
     T* operator->() const { return Get(); }
     explicit operator bool() const { return !target_.expired(); }
-    void Reset() { target_.reset(); }
+    void Reset() {
+        target_.reset();
+        raw_ = nullptr;
+    }
 
     bool operator==(const Ref& other) const { return Get() == other.Get(); }
 
@@ -33,6 +38,7 @@ public:
 
 private:
     std::weak_ptr<T> target_;
+    T* raw_ = nullptr;
 };
 
 }  // namespace siteview

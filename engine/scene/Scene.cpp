@@ -50,6 +50,7 @@ Scene::~Scene() = default;
 
 SceneObject& Scene::MakeObject(std::string name, SceneObject* parent, bool isTemplate) {
     auto object = std::make_shared<SceneObject>(*this, std::move(name), isTemplate);
+    NoteStructureChange();
     (isTemplate ? templates_ : objects_).push_back(object);
     if (parent) object->SetParent(parent, false);
     return *object;
@@ -140,13 +141,13 @@ void Scene::RunPendingCreated(SceneObject& root) {
 }
 
 template <class Hook>
-void Scene::ForEachActive(Hook&& hook) {
-    // Components without per-frame hooks have nothing to do here. Components
-    // added during the step wait for the next one.
-    const std::vector<Component*>& hooked = components_.FrameHooked();
-    const size_t count = hooked.size();
+void Scene::ForEachActive(const std::vector<Component*>& list, Hook&& hook) {
+    // Components that do not override the step's hook have nothing to do
+    // here. Components added during the step wait for the next one; by
+    // index, since the list may grow meanwhile.
+    const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        Component& component = *hooked[i];
+        Component& component = *list[i];
         if (component.created_ && component.IsActiveAndAlive()) Guarded([&] { hook(component); });
     }
 }
@@ -163,23 +164,28 @@ void Scene::RunFrame(std::optional<double> delta) {
     // Queued input joins the feed before it is latched for this frame.
     if (messagePump_) messagePump_();
     feed_.Latch(input_);
+    WakeRestingOnChange();
 
-    ForEachActive([](Component& c) {
+    bool startedAny = false;
+    ForEachActive(components_.Unstarted(), [&](Component& c) {
         if (c.started_) return;
         c.started_ = true;
+        startedAny = true;
         c.OnFirstFrame();
     });
-    ForEachActive([](Component& c) {
+    if (startedAny) components_.ForgetStarted();
+    ForEachActive(components_.Awake(FrameHooks::UPDATE), [](Component& c) {
         if (c.started_) c.OnUpdate();
     });
     routines_.ResumeDue();
-    ForEachActive([](Component& c) {
+    ForEachActive(components_.Awake(FrameHooks::LATE_UPDATE), [](Component& c) {
         if (c.started_) c.OnLateUpdate();
     });
     DestructionPoint();
     Render();
     GuiRecorder gui(MainCameraList(), static_cast<float>(screenWidth_), static_cast<float>(screenHeight_));
-    ForEachActive([&](Component& c) { c.OnGui(gui); });
+    WakeRestingOnChange();
+    ForEachActive(components_.Awake(FrameHooks::GUI), [&](Component& c) { c.OnGui(gui); });
     Guarded([&] { OverlayLayout(*this, MainCameraList()).Run(); });
     DestructionPoint();
     inFrame_ = false;
@@ -199,9 +205,19 @@ void Scene::Render() {
         list.lighting = lighting;
         RecordMeshes(components_.OfType<MeshRenderer>(), list);
         LineRecorder lines(list);
-        ForEachActive([&](Component& c) { c.OnAfterRender(*camera, lines); });
+        ForEachActive(components_.Awake(FrameHooks::AFTER_RENDER),
+                      [&](Component& c) { c.OnAfterRender(*camera, lines); });
         lastFrame_.push_back(std::move(list));
     }
+}
+
+void Scene::WakeRestingOnChange() {
+    const Camera* camera = MainCamera();
+    const RestingView view{camera, camera ? ScreenProjector(*camera) : ScreenProjector(), screenWidth_, screenHeight_,
+                           structureRevision_};
+    if (view == restingView_) return;
+    restingView_ = view;
+    components_.WakeAll();
 }
 
 FrameDrawList* Scene::MainCameraList() {

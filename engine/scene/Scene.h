@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/async/RoutineScheduler.h"
+#include "engine/camera/ScreenProjector.h"
 #include "engine/draw/FrameDrawList.h"
 #include "engine/input/InputFeed.h"
 #include "engine/input/InputState.h"
@@ -88,6 +89,12 @@ public:
     const RoutineScheduler& Routines() const { return routines_; }
     Services& GetServices() { return services_; }
 
+    // Counts the changes of the scene's make-up: objects made, destroyed,
+    // renamed, re-parented, given a component or changing their activity in
+    // the hierarchy. Resting components wake when it moves.
+    uint64_t StructureRevision() const { return structureRevision_; }
+    void NoteStructureChange() { ++structureRevision_; }
+
     // The components of type T on live, active, not destroyed objects, in the
     // order they were made.
     template <class T>
@@ -100,6 +107,7 @@ public:
     }
 
 private:
+    friend class Component;
     friend class SceneObject;
 
     SceneObject& MakeObject(std::string name, SceneObject* parent, bool isTemplate);
@@ -113,13 +121,29 @@ private:
     // The main camera's list of the last frame, or null when it did not render.
     FrameDrawList* MainCameraList();
     void DestructionPoint();
+    // Wakes the resting components when the main camera's view, the screen
+    // or the scene's make-up changed since the last call.
+    void WakeRestingOnChange();
+    // Runs hook on each created, active and live component of the list, as
+    // it stood when the step began.
     template <class Hook>
-    void ForEachActive(Hook&& hook);
+    void ForEachActive(const std::vector<Component*>& list, Hook&& hook);
 
     std::vector<std::shared_ptr<SceneObject>> objects_;
     std::vector<std::shared_ptr<SceneObject>> templates_;
     ComponentRegistry components_;
     bool destroyPending_ = false;
+    uint64_t structureRevision_ = 0;
+    // What the resting components last rested on.
+    struct RestingView {
+        const Camera* camera = nullptr;
+        ScreenProjector projector;
+        int width = 0;
+        int height = 0;
+        uint64_t structure = 0;
+        bool operator==(const RestingView&) const = default;
+    };
+    RestingView restingView_;
 
     std::function<void()> messagePump_;
     bool inFrame_ = false;

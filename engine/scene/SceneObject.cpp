@@ -11,10 +11,16 @@ namespace siteview {
 SceneObject::SceneObject(Scene& scene, std::string name, bool isTemplate)
     : transform(*this), scene_(&scene), name_(std::move(name)), isTemplate_(isTemplate) {}
 
+void SceneObject::SetName(std::string name) {
+    name_ = std::move(name);
+    scene_->NoteStructureChange();
+}
+
 void SceneObject::RefreshActiveInHierarchy() {
     const bool active = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
     if (active == activeInHierarchy_) return;
     activeInHierarchy_ = active;
+    scene_->NoteStructureChange();
     for (SceneObject* child : children_) child->RefreshActiveInHierarchy();
 }
 
@@ -47,6 +53,7 @@ bool SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
 
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
+    scene_->NoteStructureChange();
     if (parent_) parent_->children_.push_back(this);
     RefreshActiveInHierarchy();
     transform.MarkWorldStale();
@@ -62,6 +69,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     added.owner_ = this;
     components_.push_back(std::move(component));
     lookups_.clear();
+    scene_->NoteStructureChange();
     if (isTemplate_) return;
     scene_->Register(added);
     if (ActiveInHierarchy()) scene_->RunCreated(added);
@@ -69,6 +77,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
 
 void SceneObject::MarkDestroyed() {
     destroyed_ = true;
+    scene_->NoteStructureChange();
     for (SceneObject* child : children_) child->MarkDestroyed();
 }
 

@@ -32,7 +32,7 @@ public:
     SceneObject& operator=(const SceneObject&) = delete;
 
     const std::string& Name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name);
 
     // The object's own flag, and whether it and all its ancestors are active
     // (kept current by SetActive and SetParent, so asking costs nothing).

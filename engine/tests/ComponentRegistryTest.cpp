@@ -3,9 +3,12 @@
 // destruction.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/camera/Camera.h"
 #include "engine/tests/SceneTestSupport.h"
 
 namespace siteview::testing {
@@ -68,6 +71,88 @@ TEST(ComponentRegistry, HooksReachOverridesOnlyTheTypeItselfCanSee) {
     EXPECT_EQ(journal, (Journal{"recorder.first", "private.update", "recorder.update", "recorder.late",
                                 "inherited.gui", "recorder.gui", "private.update", "recorder.update",
                                 "recorder.late", "inherited.gui", "recorder.gui"}));
+}
+
+TEST(ComponentRegistry, EachStepReachesOnlyTheHooksATypeOverrides) {
+    EXPECT_EQ(FrameHooks::Of<CreatedOnly>(), 0);
+    EXPECT_EQ(FrameHooks::Of<InheritedGui>(), FrameHooks::GUI);
+    // Overrides out of the probe's sight (protected, private) are assumed.
+    EXPECT_EQ(FrameHooks::Of<Recorder>(), FrameHooks::ALL);
+    EXPECT_EQ(FrameHooks::Of<PrivateUpdate>(), FrameHooks::UPDATE);
+}
+
+// Adds an update-only component in its first-frame hook.
+class Spawner : public Cloneable<Spawner> {
+public:
+    Journal* journal = nullptr;
+
+protected:
+    void OnFirstFrame() override {
+        journal->push_back("spawner.first");
+        AddJournaling<PrivateUpdate>(Object(), *journal, "spawned");
+    }
+};
+
+TEST(ComponentRegistry, ComponentsStartOnceWhetherAddedMidStepLateOrWhileInactive) {
+    SceneFixture f;
+    Journal journal;
+    SceneObject& shown = f.scene.CreateObject("shown");
+    shown.AddComponent<Spawner>().journal = &journal;
+    SceneObject& hidden = f.scene.CreateObject("hidden");
+    hidden.SetActive(false);
+    AddJournaling<PrivateUpdate>(hidden, journal, "hidden");
+    SceneObject& doomed = f.scene.CreateObject("doomed");
+    AddJournaling<PrivateUpdate>(doomed, journal, "doomed");
+    f.scene.Destroy(doomed);
+
+    f.Frames(1);
+    EXPECT_EQ(journal, (Journal{"spawner.first"}));
+    f.Frames(1);
+    EXPECT_EQ(journal, (Journal{"spawner.first", "spawned.update"}));
+    journal.clear();
+    hidden.SetActive(true);
+    f.Frames(2);
+    EXPECT_EQ(journal, (Journal{"hidden.update", "spawned.update", "hidden.update", "spawned.update"}));
+}
+
+// Rests after each GUI hook.
+class Sleeper : public Cloneable<Sleeper>, public Journaling {
+protected:
+    void OnUpdate() override { Note("update"); }
+    void OnGui(GuiRecorder&) override {
+        Note("gui");
+        Rest();
+    }
+};
+
+TEST(ComponentRegistry, ARestingComponentWakesOnWakeAViewChangeOrAChangeOfTheScene) {
+    SceneFixture f;
+    Journal journal;
+    SceneObject& cameraObject = f.scene.CreateObject("camera");
+    cameraObject.AddComponent<Camera>().isMain = true;
+    Sleeper& sleeper = AddJournaling<Sleeper>(f.scene.CreateObject("sleeper"), journal, "s");
+    const std::vector<std::pair<const char*, std::function<void()>>> wakers = {
+        {"woken", [&] { sleeper.Wake(); }},
+        {"camera moved", [&] { cameraObject.transform.SetPosition({0, 1, 0}); }},
+        {"screen resized", [&] { f.scene.SetScreenSize(300, 200); }},
+        {"object made", [&] { f.scene.CreateObject("other"); }},
+        {"object hidden", [&] { f.scene.Find("other")->SetActive(false); }},
+        {"object renamed", [&] { cameraObject.SetName("eye"); }},
+    };
+    f.Frames(1);
+    EXPECT_EQ(journal, (Journal{"s.update", "s.gui"}));
+    EXPECT_TRUE(sleeper.IsResting());
+    for (const auto& [name, wake] : wakers) {
+        journal.clear();
+        f.Frames(2);
+        EXPECT_TRUE(journal.empty()) << name;
+        wake();
+        f.Frames(1);
+        EXPECT_EQ(journal.back(), "s.gui") << name;
+    }
+    // Destroyed while resting: forgotten without a trace.
+    f.scene.Destroy(sleeper.Object());
+    f.Frames(2);
 }
 
 class Probe : public Cloneable<Probe> {};

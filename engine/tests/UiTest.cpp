@@ -216,6 +216,38 @@ TEST(Overlay, DrawsInHierarchyOrderAndSkipsWhatIsNotShown) {
     EXPECT_EQ(reds(), (std::vector<float>{1, 11, 4, 5, 7, 10}));
 }
 
+TEST(Overlay, TheCanvasWalkFollowsChildrenAddedShownHiddenAndHandedToTheirOwner) {
+    OverlayFixture f;
+    auto reds = [&f] {
+        std::vector<float> order;
+        for (const OverlayDraw& draw : f.MainList().overlay) order.push_back(draw.color.r);
+        return order;
+    };
+    Image& a = f.Element("a");
+    a.color = {1, 0, 0, 1};
+    f.Frames(2);
+    EXPECT_EQ(reds(), (std::vector<float>{1}));
+
+    Image& b = f.Element("b");
+    b.color = {2, 0, 0, 1};
+    f.Frames(1);
+    EXPECT_EQ(reds(), (std::vector<float>{1, 2}));
+    a.GetUiRect()->SetLaidOutByOwner(true);
+    f.Frames(2);
+    EXPECT_EQ(reds(), (std::vector<float>{2}));
+    b.Object().SetActive(false);
+    f.Frames(1);
+    EXPECT_TRUE(reds().empty());
+    a.GetUiRect()->SetLaidOutByOwner(false);
+    b.Object().SetActive(true);
+    f.scene.Destroy(a.Object());
+    f.Frames(1);
+    EXPECT_EQ(reds(), (std::vector<float>{2}));
+    b.Object().SetParent(nullptr);
+    f.Frames(1);
+    EXPECT_TRUE(reds().empty());
+}
+
 TEST(Overlay, MeshesAreRebuiltOnlyWhenTheRectangleChangesOrWhenAskedTo) {
     OverlayFixture f;
     CountingGraphic& graphic = f.Element<CountingGraphic>("graphic");

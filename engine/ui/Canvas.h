@@ -14,17 +14,37 @@
 // overlay that draws with it, and tests need no service set-up.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Cloneable.h"
 #include "engine/text/Font.h"
 
 namespace siteview {
 
+class SceneObject;
+
 class Canvas : public Cloneable<Canvas> {
 public:
+    // The children of the Canvas's object that the overlay layout visits (the
+    // others are inactive, destroyed or laid out by their owner), as of a
+    // revision of the scene's make-up; kept by OverlayLayout. A copy starts
+    // without one.
+    class VisitedChildren {
+    public:
+        VisitedChildren() = default;
+        VisitedChildren(const VisitedChildren&) {}
+        VisitedChildren& operator=(const VisitedChildren&) = delete;
+
+        bool valid = false;
+        uint64_t revision = 0;
+        std::vector<SceneObject*> children;
+    };
+
     std::string fontPath = Font::DEFAULT_PATH;
+    VisitedChildren visitedChildren;
 
     // Never null; a font whose file cannot be loaded measures 0 and draws
     // nothing (and logged its error once, when it was loaded).

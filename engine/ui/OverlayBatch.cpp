@@ -239,22 +239,81 @@ bool OverlayBatch::Slot::SetGraphic(OverlayBatch& batch, const Graphic& graphic,
 }
 
 bool OverlayBatch::Slot::Keep(OverlayBatch& batch) {
-    if (batchSerial_ != batch.serial_ || !batch.records_[record_].hasContent) return false;
+    if (batchSerial_ != batch.serial_ || !batch.states_[record_].hasContent) return false;
+    batch.Release(record_);
+    held_ = false;
     batch.MarkShown(record_);
     return true;
 }
 
 bool OverlayBatch::Slot::Move(OverlayBatch& batch, const Mat4& toScreen) {
-    if (batchSerial_ != batch.serial_ || !batch.records_[record_].hasContent) return false;
+    if (batchSerial_ != batch.serial_ || !batch.states_[record_].hasContent) return false;
+    batch.Release(record_);
+    held_ = false;
     batch.MoveRecord(record_, toScreen);
     return true;
+}
+
+void OverlayBatch::Slot::Release() {
+    if (!held_) return;
+    held_ = false;
+    OverlayBatch* batch = batch_.Get();
+    if (batch && batch->serial_ == batchSerial_) batch->Release(record_);
+}
+
+bool OverlayBatch::Slot::Hold(OverlayBatch& batch, const SceneObject& shownWhile) {
+    if (batchSerial_ != batch.serial_ || !batch.states_[record_].hasContent) return false;
+    batch.HoldRecord(record_, shownWhile);
+    held_ = true;
+    return true;
+}
+
+void OverlayBatch::HoldRecord(uint32_t index, const SceneObject& shownWhile) {
+    records_[index].heldWhile = MakeRef(shownWhile);
+    State& state = states_[index];
+    if (state.held) return;
+    const uint64_t frame = Frame();
+    // Counted as held from now on, not as kept in this frame.
+    if (state.shownFrame == frame && state.drawn && keptFrame_ == frame) --keptDrawn_;
+    state.shownFrame = 0;
+    state.held = true;
+    ++heldCount_;
+    if (state.drawn) {
+        ++heldDrawn_;
+    } else {
+        rebuild_ = true;
+    }
+}
+
+void OverlayBatch::Release(uint32_t index) {
+    State& state = states_[index];
+    if (!state.held) return;
+    state.held = false;
+    records_[index].heldWhile.Reset();
+    --heldCount_;
+    if (state.drawn) --heldDrawn_;
+}
+
+void OverlayBatch::ReleaseHidden() {
+    const uint64_t revision = Object().GetScene().StructureRevision();
+    if (heldCount_ == 0 || revision == heldCheckedRevision_) {
+        heldCheckedRevision_ = revision;
+        return;
+    }
+    heldCheckedRevision_ = revision;
+    for (const uint32_t index : order_) {
+        if (!states_[index].held) continue;
+        const SceneObject* object = records_[index].heldWhile.Get();
+        if (object && !object->IsDestroyed() && object->ActiveInHierarchy()) continue;
+        Release(index);
+    }
 }
 
 void OverlayBatch::MoveRecord(uint32_t index, const Mat4& toScreen) {
     Record& record = records_[index];
     if (!(record.content.toScreen == toScreen)) {
         record.content.toScreen = toScreen;
-        if (!record.drawn) {
+        if (!states_[index].drawn) {
             rebuild_ = true;
         } else if (!record.moved) {
             record.moved = true;
@@ -283,12 +342,12 @@ void OverlayBatch::Bind(Slot& slot) {
     if (freeRecords_.empty()) {
         index = static_cast<uint32_t>(records_.size());
         records_.emplace_back();
-        shownFrame_.push_back(0);
+        states_.emplace_back();
     } else {
         index = freeRecords_.back();
         freeRecords_.pop_back();
         records_[index] = Record{};
-        shownFrame_[index] = 0;
+        states_[index] = State{};
     }
     Record& record = records_[index];
     record.order = slot.order_;
@@ -307,15 +366,18 @@ void OverlayBatch::Bind(Slot& slot) {
 
 void OverlayBatch::Submit(Slot& slot, std::optional<Content> content) {
     Bind(slot);
+    Release(slot.record_);
+    slot.held_ = false;
     Record& record = records_[slot.record_];
+    State& state = states_[slot.record_];
     if (!content) {
         // Nothing to draw: the piece leaves the merged arrays.
-        if (record.drawn) rebuild_ = true;
-        record.hasContent = false;
+        if (state.drawn) rebuild_ = true;
+        state.hasContent = false;
         return;
     }
-    if (!record.hasContent || !(record.content == *content)) {
-        if (record.hasContent && record.drawn && record.content.SameLook(*content)) {
+    if (!state.hasContent || !(record.content == *content)) {
+        if (state.hasContent && state.drawn && record.content.SameLook(*content)) {
             if (!record.moved) {
                 record.moved = true;
                 moved_.push_back(slot.record_);
@@ -324,20 +386,20 @@ void OverlayBatch::Submit(Slot& slot, std::optional<Content> content) {
             rebuild_ = true;
         }
         record.content = std::move(*content);
-        record.hasContent = true;
+        state.hasContent = true;
     }
     MarkShown(slot.record_);
 }
 
 void OverlayBatch::MarkShown(uint32_t index) {
     const uint64_t frame = Frame();
-    if (shownFrame_[index] == frame) return;
-    shownFrame_[index] = frame;
+    if (states_[index].shownFrame == frame) return;
+    states_[index].shownFrame = frame;
     if (keptFrame_ != frame) {
         keptFrame_ = frame;
         keptDrawn_ = 0;
     }
-    if (records_[index].drawn) {
+    if (states_[index].drawn) {
         ++keptDrawn_;
     } else {
         rebuild_ = true;
@@ -345,13 +407,14 @@ void OverlayBatch::MarkShown(uint32_t index) {
 }
 
 void OverlayBatch::Free(uint32_t index) {
+    Release(index);
     Record& record = records_[index];
-    if (record.drawn) rebuild_ = true;
+    if (states_[index].drawn) rebuild_ = true;
     // Dropped from the drawing order, and reusable, at the next rebuild.
     record.live = false;
-    record.hasContent = false;
-    record.drawn = false;
-    shownFrame_[index] = 0;
+    states_[index].hasContent = false;
+    states_[index].drawn = false;
+    states_[index].shownFrame = 0;
 }
 
 // ---- The frame ----
@@ -368,14 +431,15 @@ void OverlayBatch::Prepare() {
         for (std::vector<Content>& pieces : immediate_) pieces.clear();
         immediateFrame_ = frame;
     }
-    // A drawn piece that was neither handed in nor kept this frame is gone.
+    // A drawn piece that was neither handed in, kept nor held this frame is gone.
+    ReleaseHidden();
     if (keptFrame_ != frame) keptDrawn_ = 0;
-    if (keptDrawn_ != drawnRecords_ || immediate_ != drawnImmediate_) rebuild_ = true;
+    if (keptDrawn_ + heldDrawn_ != drawnRecords_ || immediate_ != drawnImmediate_) rebuild_ = true;
     // A moved piece that could not be placed as one run of vertices (a line
     // whose glyphs span pages) is rebuilt rather than moved.
     for (const uint32_t index : moved_) {
         const Record& record = records_[index];
-        if (record.drawn && record.vertexCount != VertexCount(record.content, record.run)) rebuild_ = true;
+        if (states_[index].drawn && record.vertexCount != VertexCount(record.content, record.run)) rebuild_ = true;
     }
     if (rebuild_) {
         Rebuild();
@@ -390,7 +454,7 @@ void OverlayBatch::MoveInPlace() {
     ++buildCount_;
     for (const uint32_t index : moved_) {
         const Record& record = records_[index];
-        if (!record.drawn || record.vertexCount == 0) continue;
+        if (!states_[index].drawn || record.vertexCount == 0) continue;
         OverlayBatchLayer* layer = layers_[record.draw].Get();
         if (!layer) continue;
         const std::span<Vec3> vertices = layer->EditVertices();
@@ -418,8 +482,9 @@ void OverlayBatch::Rebuild() {
         for (const uint32_t index : order_) {
             Record& record = records_[index];
             if (static_cast<size_t>(record.content.layer) != layer) continue;
-            record.drawn = record.hasContent && shownFrame_[index] == frame;
-            if (!record.drawn) continue;
+            State& state = states_[index];
+            state.drawn = state.hasContent && (state.shownFrame == frame || state.held);
+            if (!state.drawn) continue;
             Placement placement;
             Append(record.content, merged, layerStart, placement);
             placed.emplace_back(index, placement);
@@ -457,8 +522,10 @@ void OverlayBatch::Rebuild() {
         record.vertexCount = placement.vertexCount;
         record.run = placement.run;
     }
+    heldDrawn_ = 0;
+    for (const auto& [index, placement] : placed) heldDrawn_ += states_[index].held ? 1 : 0;
     keptFrame_ = frame;
-    keptDrawn_ = drawnRecords_;
+    keptDrawn_ = drawnRecords_ - heldDrawn_;
     drawnImmediate_ = immediate_;
 }
 

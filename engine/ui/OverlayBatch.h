@@ -114,6 +114,15 @@ public:
         // As Keep, with the piece mapped to the screen by toScreen from now
         // on: a move that rewrites its positions only.
         bool Move(OverlayBatch& batch, const Mat4& toScreen);
+        // As Keep, for this frame and every later one without further calls,
+        // for an element that rests (Component::Rest): until the slot is
+        // handed content, kept, moved or freed, or shownWhile is no longer
+        // active in the hierarchy or is destroyed.
+        bool Hold(OverlayBatch& batch, const SceneObject& shownWhile);
+        // Ends a hold, if any: the piece is drawn again only in the frames it
+        // is handed in or kept. An element that woke from a rest releases its
+        // slots before it hands them in anew.
+        void Release();
 
     private:
         friend class OverlayBatch;
@@ -122,6 +131,9 @@ public:
         Ref<OverlayBatch> batch_;
         uint64_t batchSerial_ = 0;
         uint32_t record_ = 0;
+        // Held since the last Release (the batch may have ended the hold
+        // itself): Release costs nothing for a slot that was not held.
+        bool held_ = false;
     };
 
     // Whether AddGraphic takes this graphic (images and texts).
@@ -192,9 +204,9 @@ private:
         uint64_t order = 0;
         Content content;
         bool live = false;
-        bool hasContent = false;
         bool moved = false;
-        bool drawn = false;
+        // Shown every frame while this object is shown (Slot::Hold).
+        Ref<const SceneObject> heldWhile;
         size_t draw = 0;
         size_t firstVertex = 0;
         size_t vertexCount = 0;
@@ -242,6 +254,12 @@ private:
     void Bind(Slot& slot);
     void MarkShown(uint32_t record);
     void MoveRecord(uint32_t record, const Mat4& toScreen);
+    void HoldRecord(uint32_t record, const SceneObject& shownWhile);
+    // Ends a hold, if any: the record is shown only when handed in again.
+    void Release(uint32_t record);
+    // Ends the holds whose objects are no longer shown; only after the
+    // scene's make-up changed.
+    void ReleaseHidden();
     void Free(uint32_t record);
 
     void Rebuild();
@@ -264,9 +282,16 @@ private:
     const Camera* projectorCamera_ = nullptr;
     uint64_t projectorFrame_ = 0;
     std::vector<Record> records_;
-    // When each record was last shown; apart from the records, so that the
-    // frame's bookkeeping reads one small array.
-    std::vector<uint64_t> shownFrame_;
+    // What the frame's bookkeeping asks of a record, apart from the records
+    // so that it reads one small array: when it was last shown, whether it
+    // has content, is in the merged arrays, is held.
+    struct State {
+        uint64_t shownFrame = 0;
+        bool hasContent = false;
+        bool drawn = false;
+        bool held = false;
+    };
+    std::vector<State> states_;
     std::vector<uint32_t> freeRecords_;
     // Live records in drawing order (by their slots' order); freed ones are
     // dropped at the next rebuild.
@@ -274,6 +299,11 @@ private:
     std::vector<uint32_t> moved_;
     size_t drawnRecords_ = 0;
     size_t keptDrawn_ = 0;
+    // Drawn records that are held, and the scene's make-up they were last
+    // checked against.
+    size_t heldDrawn_ = 0;
+    size_t heldCount_ = 0;
+    uint64_t heldCheckedRevision_ = 0;
     uint64_t keptFrame_ = 0;
     bool rebuild_ = true;
 

@@ -8,6 +8,12 @@ namespace siteview {
 
 void OverlayBatchLayer::SetContent(std::shared_ptr<const Texture> texture, Content content) {
     texture_ = std::move(texture);
+    // The arrays grew piece by piece and are kept until the next rebuild:
+    // without their slack they take up to half the memory.
+    content.vertices.shrink_to_fit();
+    content.uv.shrink_to_fit();
+    content.colors.shrink_to_fit();
+    content.triangles.shrink_to_fit();
     // Triangles first, so that setting the vertices checks no stale indices.
     mesh_->SetTriangles({});
     mesh_->SetVertices(std::move(content.vertices));

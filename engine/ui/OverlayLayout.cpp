@@ -30,11 +30,37 @@ void OverlayLayout::Run() {
     }
 }
 
+bool OverlayLayout::Skipped(const SceneObject& object) {
+    if (!object.ActiveSelf() || object.IsDestroyed()) return true;
+    const UiRect* rect = object.GetComponent<UiRect>();
+    return rect && rect->IsLaidOutByOwner();
+}
+
+void OverlayLayout::LayOutCanvasChildren(SceneObject& object, Canvas& canvas, const Mat4& toScreen) {
+    Canvas::VisitedChildren& visited = canvas.visitedChildren;
+    const uint64_t revision = scene_.StructureRevision();
+    if (visited.valid && visited.revision == revision) {
+        for (SceneObject* child : visited.children) LayOutObject(*child, toScreen, view_);
+    } else {
+        visited.children.clear();
+        // By index: a graphic's own code may add components or children.
+        for (size_t i = 0; i < object.Children().size(); ++i) {
+            SceneObject& child = *object.Children()[i];
+            if (Skipped(child)) continue;
+            visited.children.push_back(&child);
+            LayOutObject(child, toScreen, view_);
+        }
+    }
+    // A walk that changed the make-up is not kept: the next one looks again.
+    visited.valid = scene_.StructureRevision() == revision;
+    visited.revision = revision;
+}
+
 void OverlayLayout::LayOutObject(SceneObject& object, const Mat4& parentToScreen, const Rect& parentRect) {
-    if (!object.ActiveSelf() || object.IsDestroyed()) return;
+    if (Skipped(object)) return;
     UiRect* rect = object.GetComponent<UiRect>();
-    if (rect && rect->IsLaidOutByOwner()) return;
-    const bool isCanvas = object.GetComponent<Canvas>() != nullptr;
+    Canvas* canvas = object.GetComponent<Canvas>();
+    const bool isCanvas = canvas != nullptr;
     if (rect && rect->IsAnchored() && !isCanvas) {
         const Vec2 point = rect->AnchorPoint();
         const Vec2 offset = rect->AnchorOffset();
@@ -57,7 +83,11 @@ void OverlayLayout::LayOutObject(SceneObject& object, const Mat4& parentToScreen
         }
     }
 
-    const Rect childRect = isCanvas || !rect ? view_ : rect->LocalRect();
+    if (canvas) {
+        LayOutCanvasChildren(object, *canvas, toScreen);
+        return;
+    }
+    const Rect childRect = rect ? rect->LocalRect() : view_;
     for (size_t i = 0; i < object.Children().size(); ++i) LayOutObject(*object.Children()[i], toScreen, childRect);
 }
 

@@ -10,7 +10,10 @@
 // screen pixels and appends one OverlayDraw per enabled graphic that has at
 // least one triangle to the target list (the main camera's). Without a target
 // the layout still runs, so elements stay current, and nothing is recorded.
-// A failure in one graphic is logged and skips that graphic only.
+// A failure in one graphic is logged and skips that graphic only. A Canvas
+// remembers which of its children the walk visits, so that a frame in which
+// the scene's make-up did not change (Scene::StructureRevision) passes over
+// none of the many elements that their owners lay out.
 #pragma once
 
 #include "engine/math/Mat4.h"
@@ -18,6 +21,7 @@
 
 namespace siteview {
 
+class Canvas;
 class Scene;
 class SceneObject;
 struct FrameDrawList;
@@ -29,7 +33,12 @@ public:
     void Run();
 
 private:
+    // Whether the walk passes the object by (without looking further down).
+    static bool Skipped(const SceneObject& object);
     void LayOutObject(SceneObject& object, const Mat4& parentToScreen, const Rect& parentRect);
+    // A Canvas object's children, from the list the Canvas keeps while the
+    // scene's make-up stays as it was.
+    void LayOutCanvasChildren(SceneObject& object, Canvas& canvas, const Mat4& toScreen);
 
     Scene& scene_;
     FrameDrawList* target_;

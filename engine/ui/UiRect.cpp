@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/OverlaySpace.h"
 
@@ -17,6 +18,12 @@ bool IsFinite(Vec2 value) { return std::isfinite(value.x) && std::isfinite(value
 UiRect& UiRect::GetOrAdd(SceneObject& object) {
     if (UiRect* existing = object.GetComponent<UiRect>()) return *existing;
     return object.AddComponent<UiRect>();
+}
+
+void UiRect::SetLaidOutByOwner(bool byOwner) {
+    if (byOwner == laidOutByOwner_) return;
+    laidOutByOwner_ = byOwner;
+    Object().GetScene().NoteStructureChange();
 }
 
 void UiRect::SetSize(Vec2 size) {

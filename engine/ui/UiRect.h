@@ -59,7 +59,9 @@ public:
     Vec2 AnchorOffset() const { return anchorOffset_; }
 
     bool IsLaidOutByOwner() const { return laidOutByOwner_; }
-    void SetLaidOutByOwner(bool byOwner) { laidOutByOwner_ = byOwner; }
+    // A change counts as one of the scene's make-up (Scene::StructureRevision):
+    // the overlay layout keeps its walk while the make-up stays.
+    void SetLaidOutByOwner(bool byOwner);
 
     // Counts the changes of size, pivot and anchoring: whoever keeps what it
     // drew from the rectangle compares it to tell whether it must redo that.

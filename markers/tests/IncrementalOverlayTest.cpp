@@ -79,6 +79,8 @@ TEST(IncrementalOverlay, AfterAnyChangeTheOverlayIsThatOfASceneBuiltInTheFinalSt
     };
     const Change nothing = [](MarkerFixture&) {};
     const Change removeRing = [](MarkerFixture& f) { f.markers->RemoveMarker("ring"); };
+    const Change hideBare = [](MarkerFixture& f) { f.markers->ShowMarker("bare", false); };
+    const Change resizeScreen = [](MarkerFixture& f) { f.scene.SetScreenSize(150, 120); };
     const std::vector<Case> cases = {
         {"text changed, camera still", {newText}, newText},
         {"camera moved, then still", {moveCamera, nothing}, moveCamera},
@@ -98,6 +100,14 @@ TEST(IncrementalOverlay, AfterAnyChangeTheOverlayIsThatOfASceneBuiltInTheFinalSt
           },
           [](MarkerFixture& f) { f.markers->ShowMarker("bare", true); }},
          moveCamera},
+        // Pieces of elements that rest stay drawn, and go with their element.
+        {"several still frames", {nothing, nothing, nothing}, nothing},
+        {"marker hidden, camera still", {nothing, hideBare}, hideBare},
+        {"ring marker removed, camera still", {nothing, removeRing}, removeRing},
+        {"screen resized, camera still", {nothing, resizeScreen}, resizeScreen},
+        {"canvas hidden, then shown",
+         {[](MarkerFixture& f) { f.canvas->SetActive(false); }, [](MarkerFixture& f) { f.canvas->SetActive(true); }},
+         nothing},
         {"text changed and the marker removed in one frame",
          {[&](MarkerFixture& f) {
              f.markers->ShowInfoWindow("ring", "Code 99", "", true);
