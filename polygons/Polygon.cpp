@@ -19,6 +19,25 @@
 
 namespace siteview {
 
+namespace {
+
+// Unlit vertex colours, alpha-blended, both sides, no depth write; shared by
+// every floor's frame, so drawing a frame touches no material of its own.
+const std::shared_ptr<Material>& FrameLineMaterial() {
+    static const std::shared_ptr<Material> material = [] {
+        auto made = std::make_shared<Material>(Shader::UnlitVertexColor());
+        made->hideFlags = Polygon::LINE_MATERIAL_HIDE_FLAGS;
+        made->SetInt(MaterialInt::SourceBlend, Material::BLEND_SOURCE_ALPHA);
+        made->SetInt(MaterialInt::DestinationBlend, Material::BLEND_ONE_MINUS_SOURCE_ALPHA);
+        made->SetInt(MaterialInt::Cull, Material::CULL_OFF);
+        made->SetInt(MaterialInt::DepthWrite, 0);
+        return made;
+    }();
+    return material;
+}
+
+}  // namespace
+
 void Polygon::SetPoints(std::vector<Vec3>& newPoints, float newHeight) {
     if (!mesh) InitMeshAndRender();
     height = newHeight;
@@ -43,12 +62,7 @@ void Polygon::InitMeshAndRender() {
     points.clear();
     mesh = std::make_shared<Mesh>();
     Object().AddComponent<MeshHolder>().mesh = mesh;
-    lineMaterial = std::make_shared<Material>(Shader::UnlitVertexColor());
-    lineMaterial->hideFlags = LINE_MATERIAL_HIDE_FLAGS;
-    lineMaterial->SetInt(MaterialInt::SourceBlend, Material::BLEND_SOURCE_ALPHA);
-    lineMaterial->SetInt(MaterialInt::DestinationBlend, Material::BLEND_ONE_MINUS_SOURCE_ALPHA);
-    lineMaterial->SetInt(MaterialInt::Cull, Material::CULL_OFF);
-    lineMaterial->SetInt(MaterialInt::DepthWrite, 0);
+    lineMaterial = FrameLineMaterial();
     Object().AddComponent<MeshRenderer>().sharedMaterials = {mat};
 }
 
@@ -117,7 +131,7 @@ void Polygon::OnAfterRender(const Camera&, LineRecorder& lines) {
 }
 
 const std::shared_ptr<const LineMesh>& Polygon::FrameMesh() {
-    if (frameMesh_ && frameShape_.height == height && frameShape_.color == frameColor && frameShape_.points == points) {
+    if (frameMesh_ && frameHeight_ == height && frameMeshColor_ == frameColor && framePoints_.Matches(points)) {
         return frameMesh_;
     }
     std::vector<LineVertex> frame;
@@ -130,7 +144,9 @@ const std::shared_ptr<const LineMesh>& Polygon::FrameMesh() {
         DrawLine(frame, TranslateToTop(a), TranslateToTop(b));
     }
     frameMesh_ = std::make_shared<LineMesh>(std::move(frame));
-    frameShape_ = {points, height, frameColor};
+    frameHeight_ = height;
+    frameMeshColor_ = frameColor;
+    framePoints_.Take(points);
     return frameMesh_;
 }
 

@@ -7,7 +7,8 @@
 // vertical edge per corner) is drawn after each camera renders, from `points`
 // even when the last triangulation failed. The frame is kept as a line mesh,
 // rebuilt only when the points, the height or the frame colour changed, so an
-// unchanged floor costs one batch per pass. Hiding the polygon's scene object
+// unchanged floor costs one batch per pass. Every floor draws its frame with
+// the same line material, which nothing changes. Hiding the polygon's scene object
 // hides both. The polygon owns its mesh and materials; the building container
 // (BuildingPolygon) owns the polygon's scene object.
 //
@@ -26,6 +27,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vec3.h"
 #include "engine/scene/Cloneable.h"
+#include "polygons/PointSnapshot.h"
 
 namespace siteview {
 
@@ -76,14 +78,10 @@ private:
     void DrawLine(std::vector<LineVertex>& frame, const Vec3& start, const Vec3& end) const;
 
     // What the frame mesh was built from.
-    struct FrameShape {
-        std::vector<Vec3> points;
-        float height = 0;
-        Color color;
-        bool operator==(const FrameShape&) const = default;
-    };
     std::shared_ptr<const LineMesh> frameMesh_;
-    FrameShape frameShape_;
+    float frameHeight_ = 0;
+    Color frameMeshColor_;
+    PointSnapshot framePoints_;
 };
 
 }  // namespace siteview

@@ -29,8 +29,8 @@ std::vector<std::shared_ptr<Material>> MeshRenderer::GetMaterials() {
 }
 
 std::shared_ptr<const Mesh> MeshRenderer::DrawnMesh() const {
-    const auto* holder = Object().GetComponent<MeshHolder>();
-    return holder ? holder->mesh : nullptr;
+    if (!holder_) holder_ = Object().GetComponent<MeshHolder>();
+    return holder_ ? holder_->mesh : nullptr;
 }
 
 }  // namespace siteview

@@ -16,6 +16,8 @@
 
 namespace siteview {
 
+class MeshHolder;
+
 class MeshRenderer : public Cloneable<MeshRenderer> {
 public:
     MeshRenderer() = default;
@@ -43,6 +45,10 @@ private:
     // instance is no longer the one in sharedMaterials was replaced from
     // outside, and is copied again on its next access.
     std::vector<std::weak_ptr<const Material>> ownInstances_;
+    // The object's first MeshHolder once found: components leave an object
+    // only with the object, and later ones come after it, so it stays the
+    // first for the renderer's life. A copy looks again on its own object.
+    mutable const MeshHolder* holder_ = nullptr;
 };
 
 }  // namespace siteview

@@ -1,10 +1,11 @@
 // Cloneable<Self, Base>: supplies Component::Clone from Self's copy constructor,
-// and Component::HasFrameHooks from the hooks Self overrides.
+// and Component::OverriddenFrameHooks from the hooks Self overrides.
 //
 //   class Project : public Cloneable<Project> { ... };
 //   class GridManagerAndroid : public Cloneable<GridManagerAndroid, GridManager> { ... };
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/scene/Component.h"
@@ -21,7 +22,7 @@ public:
         return std::make_unique<Self>(static_cast<const Self&>(*this));
     }
 
-    bool HasFrameHooks() const override { return FrameHooks::HasAny<Self>(); }
+    uint8_t OverriddenFrameHooks() const override { return FrameHooks::Overridden<Self>(); }
 };
 
 }  // namespace siteview

@@ -2,6 +2,7 @@
 #include "engine/scene/Component.h"
 
 #include "engine/async/Routine.h"
+#include "engine/scene/FrameHooks.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 
@@ -10,6 +11,8 @@ namespace siteview {
 Transform& Component::GetTransform() const { return owner_->transform; }
 
 Scene& Component::GetScene() const { return owner_->GetScene(); }
+
+uint8_t Component::OverriddenFrameHooks() const { return FrameHooks::ALL; }
 
 bool Component::IsActiveAndAlive() const {
     return owner_ && !owner_->IsTemplate() && !owner_->IsDestroyed() && owner_->ActiveInHierarchy();

@@ -28,6 +28,7 @@ namespace siteview {
 
 class Camera;
 class CloneMap;
+class ComponentRegistry;
 class GuiRecorder;
 class LineRecorder;
 class Scene;
@@ -49,10 +50,12 @@ public:
 
     virtual std::unique_ptr<Component> Clone() const = 0;
     virtual void RemapReferences(const CloneMap&) {}
-    // Whether the component overrides a per-frame hook (first frame, update,
-    // late update, after render, GUI). Cloneable answers for its type; a
-    // component that is not Cloneable is assumed to.
-    virtual bool HasFrameHooks() const { return true; }
+    // The per-frame hooks (first frame, update, late update, after render,
+    // GUI) the component overrides, as FrameHooks::Hook bits. Cloneable
+    // answers for its type; a component that is not Cloneable is assumed to
+    // override them all.
+    virtual uint8_t OverriddenFrameHooks() const;
+    bool HasFrameHooks() const { return OverriddenFrameHooks() != 0; }
 
 protected:
     // Copies carry field values but belong to no object until added.
@@ -72,6 +75,7 @@ protected:
     void StartRoutine(Routine routine);
 
 private:
+    friend class ComponentRegistry;
     friend class Scene;
     friend class SceneObject;
     friend struct FrameHooks;

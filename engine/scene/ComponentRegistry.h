@@ -1,8 +1,9 @@
 // ComponentRegistry: the scene's index of its live components, so that no
 // frame scans or casts components that did not change.
 //
-// It keeps every live component in creation order, the subset that overrides
-// a per-frame hook (the frame loop walks only those), and one list per
+// It keeps every live component in creation order; per per-frame hook, the
+// subset that overrides it (the frame loop walks only those); the components
+// with a hook that have not had their first frame yet; and one list per
 // component type that someone asked for by type. A type's list is made by one
 // scan the first time the type is asked for and is kept current from then on:
 // every added component is tested against the lists that exist, and the
@@ -12,6 +13,9 @@
 // The registry only points at components; their objects own them.
 #pragma once
 
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <memory>
 #include <typeinfo>
 #include <type_traits>
@@ -19,6 +23,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/FrameHooks.h"
 #include "engine/scene/SceneObject.h"
 
 namespace siteview {
@@ -31,8 +36,12 @@ public:
 
     // Every live component, in creation order.
     const std::vector<Component*>& All() const { return all_; }
-    // The live components that override a per-frame hook, in creation order.
-    const std::vector<Component*>& FrameHooked() const { return frameHooked_; }
+    // The live components that override the hook, in creation order.
+    const std::vector<Component*>& Hooked(FrameHooks::Hook hook) const { return hooked_[HookIndex(hook)]; }
+    // The live components with any per-frame hook whose first frame has not
+    // run yet, in creation order; ForgetStarted drops those whose has.
+    const std::vector<Component*>& Unstarted() const { return unstarted_; }
+    void ForgetStarted();
 
     // The live components of type T (or derived from it), in creation order.
     template <class T>
@@ -67,8 +76,14 @@ private:
         }
     };
 
+    static constexpr size_t HOOK_COUNT = std::bit_width(static_cast<unsigned>(FrameHooks::ALL));
+    static constexpr size_t HookIndex(FrameHooks::Hook hook) {
+        return static_cast<size_t>(std::countr_zero(static_cast<unsigned>(hook)));
+    }
+
     std::vector<Component*> all_;
-    std::vector<Component*> frameHooked_;
+    std::array<std::vector<Component*>, HOOK_COUNT> hooked_;
+    std::vector<Component*> unstarted_;
     // Made on first request, hence mutable: asking is a read of the scene.
     // A handful of types are asked for, so a short list searched by the
     // address of their type_info beats hashing the type's name.

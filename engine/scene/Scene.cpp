@@ -140,10 +140,8 @@ void Scene::RunPendingCreated(SceneObject& root) {
 }
 
 template <class Hook>
-void Scene::ForEachActive(Hook&& hook) {
-    // Components without per-frame hooks have nothing to do here. Components
-    // added during the step wait for the next one.
-    const std::vector<Component*>& hooked = components_.FrameHooked();
+void Scene::ForEachActive(const std::vector<Component*>& hooked, Hook&& hook) {
+    // Components added during the step wait for the next one.
     const size_t count = hooked.size();
     for (size_t i = 0; i < count; ++i) {
         Component& component = *hooked[i];
@@ -164,29 +162,45 @@ void Scene::RunFrame(std::optional<double> delta) {
     if (messagePump_) messagePump_();
     feed_.Latch(input_);
 
-    ForEachActive([](Component& c) {
+    // Each hook visits only the components that override it.
+    ForEachActive(components_.Unstarted(), [](Component& c) {
         if (c.started_) return;
         c.started_ = true;
         c.OnFirstFrame();
     });
-    ForEachActive([](Component& c) {
+    components_.ForgetStarted();
+    ForEachActive(components_.Hooked(FrameHooks::UPDATE), [](Component& c) {
         if (c.started_) c.OnUpdate();
     });
     routines_.ResumeDue();
-    ForEachActive([](Component& c) {
+    ForEachActive(components_.Hooked(FrameHooks::LATE_UPDATE), [](Component& c) {
         if (c.started_) c.OnLateUpdate();
     });
     DestructionPoint();
     Render();
     GuiRecorder gui(MainCameraList(), static_cast<float>(screenWidth_), static_cast<float>(screenHeight_));
-    ForEachActive([&](Component& c) { c.OnGui(gui); });
+    ForEachActive(components_.Hooked(FrameHooks::GUI), [&](Component& c) { c.OnGui(gui); });
     Guarded([&] { OverlayLayout(*this, MainCameraList()).Run(); });
     DestructionPoint();
     inFrame_ = false;
 }
 
 void Scene::Render() {
+    // The last frame's mesh and line arrays are emptied and reused, so a
+    // steady scene allocates no draw arrays from frame to frame.
+    std::vector<std::pair<std::vector<MeshDraw>, std::vector<LineBatch>>> spareArrays;
+    for (FrameDrawList& spent : lastFrame_) {
+        spent.meshes.clear();
+        spent.lines.clear();
+        spareArrays.emplace_back(std::move(spent.meshes), std::move(spent.lines));
+    }
     lastFrame_.clear();
+    auto reuseArrays = [&spareArrays](FrameDrawList& list) {
+        if (spareArrays.empty()) return;
+        list.meshes = std::move(spareArrays.back().first);
+        list.lines = std::move(spareArrays.back().second);
+        spareArrays.pop_back();
+    };
     std::vector<Camera*> order;
     for (Camera* camera : components_.OfType<Camera>()) {
         if (camera->IsActiveAndAlive()) order.push_back(camera);
@@ -195,11 +209,13 @@ void Scene::Render() {
     const Camera* mainCamera = MainCamera();
     for (const Camera* camera : order) {
         FrameDrawList list = camera->DescribeView();
+        reuseArrays(list);
         list.fromMainCamera = camera == mainCamera;
         list.lighting = lighting;
         RecordMeshes(components_.OfType<MeshRenderer>(), list);
         LineRecorder lines(list);
-        ForEachActive([&](Component& c) { c.OnAfterRender(*camera, lines); });
+        ForEachActive(components_.Hooked(FrameHooks::AFTER_RENDER),
+                      [&](Component& c) { c.OnAfterRender(*camera, lines); });
         lastFrame_.push_back(std::move(list));
     }
 }

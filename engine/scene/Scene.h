@@ -113,8 +113,9 @@ private:
     // The main camera's list of the last frame, or null when it did not render.
     FrameDrawList* MainCameraList();
     void DestructionPoint();
+    // Runs hook on each listed component that is created, active and alive.
     template <class Hook>
-    void ForEachActive(Hook&& hook);
+    void ForEachActive(const std::vector<Component*>& hooked, Hook&& hook);
 
     std::vector<std::shared_ptr<SceneObject>> objects_;
     std::vector<std::shared_ptr<SceneObject>> templates_;

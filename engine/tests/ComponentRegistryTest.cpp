@@ -70,6 +70,45 @@ TEST(ComponentRegistry, HooksReachOverridesOnlyTheTypeItselfCanSee) {
                                 "recorder.late", "inherited.gui", "recorder.gui"}));
 }
 
+// Overrides only the late-update hook, which runs only once its first frame has.
+class LateOnly : public Cloneable<LateOnly>, public Journaling {
+protected:
+    void OnLateUpdate() override { Note("late"); }
+};
+
+// Adds a LateOnly to its target object in its first update.
+class LateSpawner : public Cloneable<LateSpawner>, public Journaling {
+public:
+    SceneObject* target = nullptr;
+
+protected:
+    void OnUpdate() override {
+        if (!target) return;
+        AddJournaling<LateOnly>(*target, *journal, "spawned");
+        target = nullptr;
+    }
+};
+
+TEST(ComponentRegistry, AHookOfItsOwnWaitsForTheComponentsFirstFrame) {
+    SceneFixture f;
+    Journal journal;
+    SceneObject& spawner = f.scene.CreateObject("spawner");
+    SceneObject& hidden = f.scene.CreateObject("hidden");
+    hidden.SetActive(false);
+    AddJournaling<LateOnly>(hidden, journal, "hidden");
+    LateSpawner& spawning = AddJournaling<LateSpawner>(spawner, journal, "spawner");
+    spawning.target = &spawner;
+
+    f.Frames(1);
+    EXPECT_EQ(journal, Journal{});
+    hidden.SetActive(true);
+    f.Frames(1);
+    EXPECT_EQ(journal, (Journal{"hidden.late", "spawned.late"}));
+    hidden.SetActive(false);
+    f.Frames(1);
+    EXPECT_EQ(journal, (Journal{"hidden.late", "spawned.late", "spawned.late"}));
+}
+
 class Probe : public Cloneable<Probe> {};
 class SpecialProbe : public Cloneable<SpecialProbe, Probe> {};
 

@@ -208,6 +208,7 @@ TEST(Polygon, FrameMeshIsKeptUntilWhatItShowsChanges) {
              Points square = SQUARE;
              p.SetPoints(square, 5);
          }, 12, {1, 5, 0}, Color::Green()},
+        {"a point moved in place", [](Polygon& p) { p.points[1].x = 1.5f; }, 12, {1.5f, 5, 0}, Color::Green()},
     };
     auto previous = first;
     for (const Change& change : changes) {
