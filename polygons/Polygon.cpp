@@ -84,19 +84,19 @@ void Polygon::Triangulation() {
 }
 
 std::optional<std::vector<int32_t>> Polygon::InitialPrepareTriangulation() {
-    std::optional<std::vector<int32_t>> triangles = Help::PolygonUtil::PolygonTriangulation(points);
+    std::optional<std::vector<int32_t>> triangles = Help::PolygonUtil::PolygonTriangulation(points.Values());
     if (triangles && !triangles->empty()) return triangles;
     Log::Info("can't triangulation points,try reverse");
     std::reverse(points.begin(), points.end());
-    triangles = Help::PolygonUtil::PolygonTriangulation(points);
+    triangles = Help::PolygonUtil::PolygonTriangulation(points.Values());
     if (triangles && !triangles->empty()) return triangles;
     Log::Info("still can't triangulation points,failed");
     return std::nullopt;
 }
 
 void Polygon::GenerateMeshVertices() {
-    std::vector<Vec3> vertices = points;
-    for (const Vec3& point : points) vertices.push_back(TranslateToTop(point));
+    std::vector<Vec3> vertices = points.Values();
+    for (const Vec3& point : points.Values()) vertices.push_back(TranslateToTop(point));
     mesh->SetVertices(std::move(vertices));
 }
 
@@ -115,7 +115,7 @@ void Polygon::GenerateMeshTriangles(const std::vector<int32_t>& faceTriangles) {
 
 void Polygon::OnUpdate() {
     const InputState& input = GetScene().Input();
-    if (input.GetKeyDown(KeyCode::RightArrow) && s.size() < points.size()) s.push_back(points[s.size()]);
+    if (input.GetKeyDown(KeyCode::RightArrow) && s.size() < points.size()) s.push_back(points.Values()[s.size()]);
     if (input.GetKeyDown(KeyCode::LeftArrow) && !s.empty()) s.pop_back();
 }
 
@@ -131,14 +131,16 @@ void Polygon::OnAfterRender(const Camera&, LineRecorder& lines) {
 }
 
 const std::shared_ptr<const LineMesh>& Polygon::FrameMesh() {
-    if (frameMesh_ && frameHeight_ == height && frameMeshColor_ == frameColor && framePoints_.Matches(points)) {
+    if (frameMesh_ && frameHeight_ == height && frameMeshColor_ == frameColor &&
+        framePointsVersion_ == points.Version()) {
         return frameMesh_;
     }
     std::vector<LineVertex> frame;
-    frame.reserve(6 * points.size());
-    for (size_t i = 0; i < points.size(); ++i) {
-        const Vec3& a = points[i];
-        const Vec3& b = points[i + 1 == points.size() ? 0 : i + 1];
+    const std::vector<Vec3>& footprint = points.Values();
+    frame.reserve(6 * footprint.size());
+    for (size_t i = 0; i < footprint.size(); ++i) {
+        const Vec3& a = footprint[i];
+        const Vec3& b = footprint[i + 1 == footprint.size() ? 0 : i + 1];
         DrawLine(frame, a, b);
         DrawLine(frame, b, TranslateToTop(b));
         DrawLine(frame, TranslateToTop(a), TranslateToTop(b));
@@ -146,7 +148,7 @@ const std::shared_ptr<const LineMesh>& Polygon::FrameMesh() {
     frameMesh_ = std::make_shared<LineMesh>(std::move(frame));
     frameHeight_ = height;
     frameMeshColor_ = frameColor;
-    framePoints_.Take(points);
+    framePointsVersion_ = points.Version();
     return frameMesh_;
 }
 

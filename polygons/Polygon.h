@@ -6,7 +6,8 @@
 // renderer that draw the fill. The frame (bottom outline, top outline and one
 // vertical edge per corner) is drawn after each camera renders, from `points`
 // even when the last triangulation failed. The frame is kept as a line mesh,
-// rebuilt only when the points, the height or the frame colour changed, so an
+// rebuilt only when the points, the height or the frame colour changed (the
+// points tell by their change count, so nothing re-reads them), so an
 // unchanged floor costs one batch per pass. Every floor draws its frame with
 // the same line material, which nothing changes. Hiding the polygon's scene object
 // hides both. The polygon owns its mesh and materials; the building container
@@ -27,7 +28,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vec3.h"
 #include "engine/scene/Cloneable.h"
-#include "polygons/PointSnapshot.h"
+#include "polygons/TrackedPoints.h"
 
 namespace siteview {
 
@@ -42,7 +43,7 @@ public:
     static constexpr int LINE_MATERIAL_HIDE_FLAGS = 61;
 
     // The footprint in local space, one entry per corner, not closed.
-    std::vector<Vec3> points;
+    TrackedPoints points;
     float height = 0;
     std::shared_ptr<Mesh> mesh;
     std::shared_ptr<Material> mat;
@@ -81,7 +82,7 @@ private:
     std::shared_ptr<const LineMesh> frameMesh_;
     float frameHeight_ = 0;
     Color frameMeshColor_;
-    PointSnapshot framePoints_;
+    uint64_t framePointsVersion_ = 0;
 };
 
 }  // namespace siteview
