@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/camera/Camera.h"
 #include "engine/draw/LineRecorder.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
@@ -119,12 +120,15 @@ void Polygon::OnUpdate() {
     if (input.GetKeyDown(KeyCode::LeftArrow) && !s.empty()) s.pop_back();
 }
 
-void Polygon::OnAfterRender(const Camera&, LineRecorder& lines) {
+void Polygon::OnAfterRender(const Camera& camera, LineRecorder& lines) {
     if (!showFrame || points.empty()) return;
-    const Transform& placement = GetTransform();
+    const Mat4& model = frameModel_.Get(camera.GetScene().TransformEpoch(), [this] {
+        const Transform& placement = GetTransform();
+        return Mat4::TRS(placement.Position(), placement.LocalRotation(), placement.LocalScale());
+    });
     lines.SetMaterial(lineMaterial);
     lines.PushMatrix();
-    lines.MultMatrix(Mat4::TRS(placement.Position(), placement.LocalRotation(), placement.LocalScale()));
+    lines.MultMatrix(model);
     lines.DrawMesh(FrameMesh());
     lines.PopMatrix();
     lines.SetMaterial(nullptr);

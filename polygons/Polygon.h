@@ -26,8 +26,10 @@
 
 #include "engine/draw/LineMesh.h"
 #include "engine/math/Color.h"
+#include "engine/math/Mat4.h"
 #include "engine/math/Vec3.h"
 #include "engine/scene/Cloneable.h"
+#include "engine/scene/TransformEpochCache.h"
 #include "polygons/TrackedPoints.h"
 
 namespace siteview {
@@ -80,6 +82,7 @@ private:
 
     // What the frame mesh was built from.
     std::shared_ptr<const LineMesh> frameMesh_;
+    TransformEpochCache<Mat4> frameModel_;
     float frameHeight_ = 0;
     Color frameMeshColor_;
     uint64_t framePointsVersion_ = 0;

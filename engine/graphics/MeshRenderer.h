@@ -12,7 +12,9 @@
 
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/math/Mat4.h"
 #include "engine/scene/Cloneable.h"
+#include "engine/scene/TransformEpochCache.h"
 
 namespace siteview {
 
@@ -37,6 +39,9 @@ public:
     // The mesh this renderer draws: the MeshHolder's on its object (null
     // when there is none). Only for a renderer that is on an object.
     virtual std::shared_ptr<const Mesh> DrawnMesh() const;
+    // The object's local-to-world matrix, read from its transform only when
+    // a transform of the scene changed since the last call.
+    const Mat4& ModelMatrix() const;
 
 private:
     std::shared_ptr<Material> InstanceAt(size_t index);
@@ -49,6 +54,7 @@ private:
     // only with the object, and later ones come after it, so it stays the
     // first for the renderer's life. A copy looks again on its own object.
     mutable const MeshHolder* holder_ = nullptr;
+    mutable TransformEpochCache<Mat4> model_;
 };
 
 }  // namespace siteview

@@ -35,7 +35,7 @@ void RecordMeshes(const std::vector<MeshRenderer*>& renderers, FrameDrawList& li
         if (!renderer->enabled || !renderer->IsActiveAndAlive()) continue;
         std::shared_ptr<const Mesh> mesh = renderer->DrawnMesh();
         if (!mesh || mesh->TriangleCount() == 0) continue;
-        const Mat4 model = renderer->GetTransform().LocalToWorldMatrix();
+        const Mat4& model = renderer->ModelMatrix();
         for (const std::shared_ptr<Material>& material : renderer->sharedMaterials) {
             if (material) list.meshes.push_back({mesh, material, model, material->RenderQueue()});
         }

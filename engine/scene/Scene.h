@@ -88,6 +88,13 @@ public:
     const RoutineScheduler& Routines() const { return routines_; }
     Services& GetServices() { return services_; }
 
+    // Counts the changes to the placement of any object of the scene (a
+    // local placement set, a parent changed); it never repeats and never is
+    // 0. While it stays the same, every world placement read before is still
+    // current (see TransformEpochCache). Transforms note their changes.
+    uint64_t TransformEpoch() const { return transformEpoch_; }
+    void NoteTransformChange() { ++transformEpoch_; }
+
     // The components of type T on live, active, not destroyed objects, in the
     // order they were made.
     template <class T>
@@ -121,6 +128,7 @@ private:
     std::vector<std::shared_ptr<SceneObject>> templates_;
     ComponentRegistry components_;
     bool destroyPending_ = false;
+    uint64_t transformEpoch_ = 1;
 
     std::function<void()> messagePump_;
     bool inFrame_ = false;

@@ -222,6 +222,32 @@ TEST(Polygon, FrameMeshIsKeptUntilWhatItShowsChanges) {
     }
 }
 
+TEST(Polygon, FrameFollowsItsPlacementThroughParentMovesWhileHiddenAndReparenting) {
+    PolygonScene s;
+    SceneObject& building = s.scene.CreateObject("building");
+    SceneObject& other = s.scene.CreateObject("other");
+    SceneObject& floor = s.polygon.Object();
+    floor.SetParent(&building, false);
+    floor.transform.SetLocalScale({2, 1, 2});
+    s.Set(SQUARE, 1);
+    s.Frame();
+    auto expectModel = [&](const char* label) {
+        const Transform& t = floor.transform;
+        EXPECT_EQ(s.Frame().lines.at(0).model, Mat4::TRS(t.Position(), t.LocalRotation(), t.LocalScale())) << label;
+    };
+
+    floor.SetActive(false);
+    building.transform.SetPosition({3, 0, 1});
+    s.Frame();
+    floor.SetActive(true);
+    expectModel("building moved while the floor was hidden");
+    other.transform.SetPosition({-5, 2, 0});
+    floor.SetParent(&other, false);
+    expectModel("floor moved under another parent");
+    other.transform.SetEulerAngles({0, 90, 0});
+    expectModel("new parent turned");
+}
+
 TEST(Polygon, FrameFollowsPointsThatDidNotTriangulateAndHidesWithShowFrame) {
     PolygonScene s;
     EXPECT_TRUE(s.Frame().lines.empty());  // nothing before the first footprint
