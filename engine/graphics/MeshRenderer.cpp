@@ -34,6 +34,11 @@ std::shared_ptr<const Mesh> MeshRenderer::DrawnMesh() const {
     return holder_ ? holder_->mesh : nullptr;
 }
 
+const Mesh* MeshRenderer::DrawnMeshAddress() const {
+    if (!holder_) holder_ = Object().GetComponent<MeshHolder>();
+    return holder_ ? holder_->mesh.get() : nullptr;
+}
+
 const Mat4& MeshRenderer::ModelMatrix() const {
     return model_.Get(GetScene().TransformEpoch(), [this] { return GetTransform().LocalToWorldMatrix(); });
 }

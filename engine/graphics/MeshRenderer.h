@@ -39,6 +39,9 @@ public:
     // The mesh this renderer draws: the MeshHolder's on its object (null
     // when there is none). Only for a renderer that is on an object.
     virtual std::shared_ptr<const Mesh> DrawnMesh() const;
+    // The same mesh's address, for telling whether it is the one drawn last
+    // frame without taking a reference.
+    virtual const Mesh* DrawnMeshAddress() const;
     // The object's local-to-world matrix, read from its transform only when
     // a transform of the scene changed since the last call.
     const Mat4& ModelMatrix() const;
