@@ -197,14 +197,11 @@ void Scene::RunFrame(std::optional<double> delta) {
 }
 
 void Scene::Render() {
-    // The last frame's mesh and line arrays are reused by the cameras that
-    // render in the same place of the order, so a steady scene allocates no
-    // draw arrays and keeps its mesh draws from frame to frame.
+    // The last frame's mesh draws and line batches are reused by the camera
+    // that renders in the same place of the order, so a steady scene keeps
+    // its draws from frame to frame.
     std::vector<std::pair<std::vector<MeshDraw>, std::vector<LineBatch>>> spareArrays;
-    for (FrameDrawList& spent : lastFrame_) {
-        spent.lines.clear();
-        spareArrays.emplace_back(std::move(spent.meshes), std::move(spent.lines));
-    }
+    for (FrameDrawList& spent : lastFrame_) spareArrays.emplace_back(std::move(spent.meshes), std::move(spent.lines));
     lastFrame_.clear();
     std::vector<Camera*> order;
     for (Camera* camera : components_.OfType<Camera>()) {
@@ -214,17 +211,20 @@ void Scene::Render() {
     const Camera* mainCamera = MainCamera();
     for (const Camera* camera : order) {
         FrameDrawList list = camera->DescribeView();
+        std::vector<LineBatch> lastLines;
         if (lastFrame_.size() < spareArrays.size()) {
             auto& [meshes, lines] = spareArrays[lastFrame_.size()];
             list.meshes = std::move(meshes);
-            list.lines = std::move(lines);
+            lastLines = std::move(lines);
         }
         list.fromMainCamera = camera == mainCamera;
         list.lighting = lighting;
         RecordMeshes(components_.OfType<MeshRenderer>(), list.meshes);
-        LineRecorder lines(list);
-        ForEachActive(components_.Hooked(FrameHooks::AFTER_RENDER),
-                      [&](Component& c) { c.OnAfterRender(*camera, lines); });
+        {
+            LineRecorder lines(list, std::move(lastLines));
+            ForEachActive(components_.Hooked(FrameHooks::AFTER_RENDER),
+                          [&](Component& c) { c.OnAfterRender(*camera, lines); });
+        }
         lastFrame_.push_back(std::move(list));
     }
 }
