@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/camera/Camera.h"
 #include "engine/draw/LineRecorder.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
@@ -18,6 +19,25 @@
 #include "polygons/PolygonUtil.h"
 
 namespace siteview {
+
+namespace {
+
+// Unlit vertex colours, alpha-blended, both sides, no depth write; shared by
+// every floor's frame, so drawing a frame touches no material of its own.
+const std::shared_ptr<Material>& FrameLineMaterial() {
+    static const std::shared_ptr<Material> material = [] {
+        auto made = std::make_shared<Material>(Shader::UnlitVertexColor());
+        made->hideFlags = Polygon::LINE_MATERIAL_HIDE_FLAGS;
+        made->SetInt(MaterialInt::SourceBlend, Material::BLEND_SOURCE_ALPHA);
+        made->SetInt(MaterialInt::DestinationBlend, Material::BLEND_ONE_MINUS_SOURCE_ALPHA);
+        made->SetInt(MaterialInt::Cull, Material::CULL_OFF);
+        made->SetInt(MaterialInt::DepthWrite, 0);
+        return made;
+    }();
+    return material;
+}
+
+}  // namespace
 
 void Polygon::SetPoints(std::vector<Vec3>& newPoints, float newHeight) {
     if (!mesh) InitMeshAndRender();
@@ -43,12 +63,7 @@ void Polygon::InitMeshAndRender() {
     points.clear();
     mesh = std::make_shared<Mesh>();
     Object().AddComponent<MeshHolder>().mesh = mesh;
-    lineMaterial = std::make_shared<Material>(Shader::UnlitVertexColor());
-    lineMaterial->hideFlags = LINE_MATERIAL_HIDE_FLAGS;
-    lineMaterial->SetInt(MaterialInt::SourceBlend, Material::BLEND_SOURCE_ALPHA);
-    lineMaterial->SetInt(MaterialInt::DestinationBlend, Material::BLEND_ONE_MINUS_SOURCE_ALPHA);
-    lineMaterial->SetInt(MaterialInt::Cull, Material::CULL_OFF);
-    lineMaterial->SetInt(MaterialInt::DepthWrite, 0);
+    lineMaterial = FrameLineMaterial();
     Object().AddComponent<MeshRenderer>().sharedMaterials = {mat};
 }
 
@@ -70,19 +85,19 @@ void Polygon::Triangulation() {
 }
 
 std::optional<std::vector<int32_t>> Polygon::InitialPrepareTriangulation() {
-    std::optional<std::vector<int32_t>> triangles = Help::PolygonUtil::PolygonTriangulation(points);
+    std::optional<std::vector<int32_t>> triangles = Help::PolygonUtil::PolygonTriangulation(points.Values());
     if (triangles && !triangles->empty()) return triangles;
     Log::Info("can't triangulation points,try reverse");
     std::reverse(points.begin(), points.end());
-    triangles = Help::PolygonUtil::PolygonTriangulation(points);
+    triangles = Help::PolygonUtil::PolygonTriangulation(points.Values());
     if (triangles && !triangles->empty()) return triangles;
     Log::Info("still can't triangulation points,failed");
     return std::nullopt;
 }
 
 void Polygon::GenerateMeshVertices() {
-    std::vector<Vec3> vertices = points;
-    for (const Vec3& point : points) vertices.push_back(TranslateToTop(point));
+    std::vector<Vec3> vertices = points.Values();
+    for (const Vec3& point : points.Values()) vertices.push_back(TranslateToTop(point));
     mesh->SetVertices(std::move(vertices));
 }
 
@@ -101,36 +116,43 @@ void Polygon::GenerateMeshTriangles(const std::vector<int32_t>& faceTriangles) {
 
 void Polygon::OnUpdate() {
     const InputState& input = GetScene().Input();
-    if (input.GetKeyDown(KeyCode::RightArrow) && s.size() < points.size()) s.push_back(points[s.size()]);
+    if (input.GetKeyDown(KeyCode::RightArrow) && s.size() < points.size()) s.push_back(points.Values()[s.size()]);
     if (input.GetKeyDown(KeyCode::LeftArrow) && !s.empty()) s.pop_back();
 }
 
-void Polygon::OnAfterRender(const Camera&, LineRecorder& lines) {
+void Polygon::OnAfterRender(const Camera& camera, LineRecorder& lines) {
     if (!showFrame || points.empty()) return;
-    const Transform& placement = GetTransform();
+    const Mat4& model = frameModel_.Get(camera.GetScene().TransformEpoch(), [this] {
+        const Transform& placement = GetTransform();
+        return Mat4::TRS(placement.Position(), placement.LocalRotation(), placement.LocalScale());
+    });
     lines.SetMaterial(lineMaterial);
     lines.PushMatrix();
-    lines.MultMatrix(Mat4::TRS(placement.Position(), placement.LocalRotation(), placement.LocalScale()));
+    lines.MultMatrix(model);
     lines.DrawMesh(FrameMesh());
     lines.PopMatrix();
     lines.SetMaterial(nullptr);
 }
 
 const std::shared_ptr<const LineMesh>& Polygon::FrameMesh() {
-    if (frameMesh_ && frameShape_.height == height && frameShape_.color == frameColor && frameShape_.points == points) {
+    if (frameMesh_ && frameHeight_ == height && frameMeshColor_ == frameColor &&
+        framePointsVersion_ == points.Version()) {
         return frameMesh_;
     }
     std::vector<LineVertex> frame;
-    frame.reserve(6 * points.size());
-    for (size_t i = 0; i < points.size(); ++i) {
-        const Vec3& a = points[i];
-        const Vec3& b = points[i + 1 == points.size() ? 0 : i + 1];
+    const std::vector<Vec3>& footprint = points.Values();
+    frame.reserve(6 * footprint.size());
+    for (size_t i = 0; i < footprint.size(); ++i) {
+        const Vec3& a = footprint[i];
+        const Vec3& b = footprint[i + 1 == footprint.size() ? 0 : i + 1];
         DrawLine(frame, a, b);
         DrawLine(frame, b, TranslateToTop(b));
         DrawLine(frame, TranslateToTop(a), TranslateToTop(b));
     }
     frameMesh_ = std::make_shared<LineMesh>(std::move(frame));
-    frameShape_ = {points, height, frameColor};
+    frameHeight_ = height;
+    frameMeshColor_ = frameColor;
+    framePointsVersion_ = points.Version();
     return frameMesh_;
 }
 

@@ -6,8 +6,10 @@
 // renderer that draw the fill. The frame (bottom outline, top outline and one
 // vertical edge per corner) is drawn after each camera renders, from `points`
 // even when the last triangulation failed. The frame is kept as a line mesh,
-// rebuilt only when the points, the height or the frame colour changed, so an
-// unchanged floor costs one batch per pass. Hiding the polygon's scene object
+// rebuilt only when the points, the height or the frame colour changed (the
+// points tell by their change count, so nothing re-reads them), so an
+// unchanged floor costs one batch per pass. Every floor draws its frame with
+// the same line material, which nothing changes. Hiding the polygon's scene object
 // hides both. The polygon owns its mesh and materials; the building container
 // (BuildingPolygon) owns the polygon's scene object.
 //
@@ -24,8 +26,11 @@
 
 #include "engine/draw/LineMesh.h"
 #include "engine/math/Color.h"
+#include "engine/math/Mat4.h"
 #include "engine/math/Vec3.h"
 #include "engine/scene/Cloneable.h"
+#include "engine/scene/TransformEpochCache.h"
+#include "polygons/TrackedPoints.h"
 
 namespace siteview {
 
@@ -40,7 +45,7 @@ public:
     static constexpr int LINE_MATERIAL_HIDE_FLAGS = 61;
 
     // The footprint in local space, one entry per corner, not closed.
-    std::vector<Vec3> points;
+    TrackedPoints points;
     float height = 0;
     std::shared_ptr<Mesh> mesh;
     std::shared_ptr<Material> mat;
@@ -76,14 +81,11 @@ private:
     void DrawLine(std::vector<LineVertex>& frame, const Vec3& start, const Vec3& end) const;
 
     // What the frame mesh was built from.
-    struct FrameShape {
-        std::vector<Vec3> points;
-        float height = 0;
-        Color color;
-        bool operator==(const FrameShape&) const = default;
-    };
     std::shared_ptr<const LineMesh> frameMesh_;
-    FrameShape frameShape_;
+    TransformEpochCache<Mat4> frameModel_;
+    float frameHeight_ = 0;
+    Color frameMeshColor_;
+    uint64_t framePointsVersion_ = 0;
 };
 
 }  // namespace siteview

@@ -3,6 +3,17 @@
 
 namespace siteview {
 
+LineRecorder::LineRecorder(FrameDrawList& target, std::vector<LineBatch> lastFrame)
+    : target_(&target), lastFrame_(std::move(lastFrame)) {
+    target_->lines.reserve(target_->lines.size() + lastFrame_.size());
+}
+
+LineBatch& LineRecorder::AppendBatch() {
+    const size_t index = target_->lines.size();
+    if (index < lastFrame_.size()) return target_->lines.emplace_back(std::move(lastFrame_[index]));
+    return target_->lines.emplace_back();
+}
+
 void LineRecorder::PopMatrix() {
     if (stack_.empty()) return;
     model_ = stack_.back();
@@ -27,10 +38,13 @@ void LineRecorder::End() {
     batch_ = {};
 }
 
-void LineRecorder::DrawMesh(std::shared_ptr<const LineMesh> mesh) {
+void LineRecorder::DrawMesh(const std::shared_ptr<const LineMesh>& mesh) {
     if (open_) End();
     if (!mesh || mesh->SegmentCount() == 0) return;
-    target_->lines.push_back(LineBatch{model_, material_, LineVertices(std::move(mesh))});
+    LineBatch& batch = AppendBatch();
+    batch.model = model_;
+    if (batch.material != material_) batch.material = material_;
+    if (batch.vertices.Shared() != mesh) batch.vertices = LineVertices(mesh);
 }
 
 }  // namespace siteview

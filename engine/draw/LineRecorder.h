@@ -9,6 +9,9 @@
 // Lines that stay the same from frame to frame are built once into a
 // LineMesh and handed over whole with DrawMesh, which costs the same however
 // many segments the mesh has.
+// A recorder may be given the batches its list held last frame: each batch
+// it records takes over the old batch at the same index, so a mesh and a
+// material that are the same as there cost no reference counting.
 // Calls out of order (Vertex outside Begin/End, Pop on an empty stack) are
 // ignored rather than fatal. SetMaterial chooses the material that batches
 // begun afterwards carry.
@@ -24,6 +27,8 @@ namespace siteview {
 class LineRecorder {
 public:
     explicit LineRecorder(FrameDrawList& target) : target_(&target) {}
+    // Records into target, reusing last frame's batches (see above).
+    LineRecorder(FrameDrawList& target, std::vector<LineBatch> lastFrame);
 
     void PushMatrix() { stack_.push_back(model_); }
     void PopMatrix();
@@ -43,10 +48,15 @@ public:
     // One batch that shares mesh's segments, with the current model matrix
     // and material; a batch still open is ended first. A null or empty mesh
     // records nothing.
-    void DrawMesh(std::shared_ptr<const LineMesh> mesh);
+    void DrawMesh(const std::shared_ptr<const LineMesh>& mesh);
 
 private:
+    // A new batch at the end of the target's list, taken over from last
+    // frame's batch at that index when there is one.
+    LineBatch& AppendBatch();
+
     FrameDrawList* target_;
+    std::vector<LineBatch> lastFrame_;
     Mat4 model_ = Mat4::Identity();
     std::vector<Mat4> stack_;
     Color color_ = Color::White();

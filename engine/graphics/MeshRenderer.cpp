@@ -2,6 +2,7 @@
 #include "engine/graphics/MeshRenderer.h"
 
 #include "engine/graphics/MeshHolder.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 
 namespace siteview {
@@ -29,8 +30,17 @@ std::vector<std::shared_ptr<Material>> MeshRenderer::GetMaterials() {
 }
 
 std::shared_ptr<const Mesh> MeshRenderer::DrawnMesh() const {
-    const auto* holder = Object().GetComponent<MeshHolder>();
-    return holder ? holder->mesh : nullptr;
+    if (!holder_) holder_ = Object().GetComponent<MeshHolder>();
+    return holder_ ? holder_->mesh : nullptr;
+}
+
+const Mesh* MeshRenderer::DrawnMeshAddress() const {
+    if (!holder_) holder_ = Object().GetComponent<MeshHolder>();
+    return holder_ ? holder_->mesh.get() : nullptr;
+}
+
+const Mat4& MeshRenderer::ModelMatrix() const {
+    return model_.Get(GetScene().TransformEpoch(), [this] { return GetTransform().LocalToWorldMatrix(); });
 }
 
 }  // namespace siteview

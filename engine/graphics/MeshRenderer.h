@@ -12,9 +12,13 @@
 
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/math/Mat4.h"
 #include "engine/scene/Cloneable.h"
+#include "engine/scene/TransformEpochCache.h"
 
 namespace siteview {
+
+class MeshHolder;
 
 class MeshRenderer : public Cloneable<MeshRenderer> {
 public:
@@ -35,6 +39,12 @@ public:
     // The mesh this renderer draws: the MeshHolder's on its object (null
     // when there is none). Only for a renderer that is on an object.
     virtual std::shared_ptr<const Mesh> DrawnMesh() const;
+    // The same mesh's address, for telling whether it is the one drawn last
+    // frame without taking a reference.
+    virtual const Mesh* DrawnMeshAddress() const;
+    // The object's local-to-world matrix, read from its transform only when
+    // a transform of the scene changed since the last call.
+    const Mat4& ModelMatrix() const;
 
 private:
     std::shared_ptr<Material> InstanceAt(size_t index);
@@ -43,6 +53,11 @@ private:
     // instance is no longer the one in sharedMaterials was replaced from
     // outside, and is copied again on its next access.
     std::vector<std::weak_ptr<const Material>> ownInstances_;
+    // The object's first MeshHolder once found: components leave an object
+    // only with the object, and later ones come after it, so it stays the
+    // first for the renderer's life. A copy looks again on its own object.
+    mutable const MeshHolder* holder_ = nullptr;
+    mutable TransformEpochCache<Mat4> model_;
 };
 
 }  // namespace siteview

@@ -15,6 +15,7 @@ public:
     std::shared_ptr<Mesh> sharedMesh;
 
     std::shared_ptr<const Mesh> DrawnMesh() const override;
+    const Mesh* DrawnMeshAddress() const override { return sharedMesh.get(); }
 };
 
 }  // namespace siteview

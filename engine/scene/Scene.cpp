@@ -29,17 +29,28 @@ void Guarded(Step&& step) {
 }
 
 // One draw per material of every enabled renderer on a live active object
-// whose mesh has at least one triangle.
-void RecordMeshes(const std::vector<MeshRenderer*>& renderers, FrameDrawList& list) {
+// whose mesh has at least one triangle. `draws` holds the camera's draws of
+// the last frame, which are overwritten in place: a mesh or material that is
+// the same as in the slot's last draw is left there, which spares touching
+// its reference count twice a frame.
+void RecordMeshes(const std::vector<MeshRenderer*>& renderers, std::vector<MeshDraw>& draws) {
+    size_t used = 0;
     for (MeshRenderer* renderer : renderers) {
         if (!renderer->enabled || !renderer->IsActiveAndAlive()) continue;
-        std::shared_ptr<const Mesh> mesh = renderer->DrawnMesh();
+        const Mesh* mesh = renderer->DrawnMeshAddress();
         if (!mesh || mesh->TriangleCount() == 0) continue;
-        const Mat4 model = renderer->GetTransform().LocalToWorldMatrix();
+        const Mat4& model = renderer->ModelMatrix();
         for (const std::shared_ptr<Material>& material : renderer->sharedMaterials) {
-            if (material) list.meshes.push_back({mesh, material, model, material->RenderQueue()});
+            if (!material) continue;
+            if (used == draws.size()) draws.emplace_back();
+            MeshDraw& draw = draws[used++];
+            if (draw.mesh.get() != mesh) draw.mesh = renderer->DrawnMesh();
+            if (draw.material != material) draw.material = material;
+            draw.model = model;
+            draw.renderQueue = material->RenderQueue();
         }
     }
+    draws.erase(draws.begin() + static_cast<std::ptrdiff_t>(used), draws.end());
 }
 
 }  // namespace
@@ -192,6 +203,11 @@ void Scene::RunFrame(std::optional<double> delta) {
 }
 
 void Scene::Render() {
+    // The last frame's mesh draws and line batches are reused by the camera
+    // that renders in the same place of the order, so a steady scene keeps
+    // its draws from frame to frame.
+    std::vector<std::pair<std::vector<MeshDraw>, std::vector<LineBatch>>> spareArrays;
+    for (FrameDrawList& spent : lastFrame_) spareArrays.emplace_back(std::move(spent.meshes), std::move(spent.lines));
     lastFrame_.clear();
     std::vector<Camera*> order;
     for (Camera* camera : components_.OfType<Camera>()) {
@@ -201,12 +217,20 @@ void Scene::Render() {
     const Camera* mainCamera = MainCamera();
     for (const Camera* camera : order) {
         FrameDrawList list = camera->DescribeView();
+        std::vector<LineBatch> lastLines;
+        if (lastFrame_.size() < spareArrays.size()) {
+            auto& [meshes, lines] = spareArrays[lastFrame_.size()];
+            list.meshes = std::move(meshes);
+            lastLines = std::move(lines);
+        }
         list.fromMainCamera = camera == mainCamera;
         list.lighting = lighting;
-        RecordMeshes(components_.OfType<MeshRenderer>(), list);
-        LineRecorder lines(list);
-        ForEachActive(components_.Awake(FrameHooks::AFTER_RENDER),
-                      [&](Component& c) { c.OnAfterRender(*camera, lines); });
+        RecordMeshes(components_.OfType<MeshRenderer>(), list.meshes);
+        {
+            LineRecorder lines(list, std::move(lastLines));
+            ForEachActive(components_.Awake(FrameHooks::AFTER_RENDER),
+                          [&](Component& c) { c.OnAfterRender(*camera, lines); });
+        }
         lastFrame_.push_back(std::move(list));
     }
 }

@@ -95,6 +95,13 @@ public:
     uint64_t StructureRevision() const { return structureRevision_; }
     void NoteStructureChange() { ++structureRevision_; }
 
+    // Counts the changes to the placement of any object of the scene (a
+    // local placement set, a parent changed); it never repeats and never is
+    // 0. While it stays the same, every world placement read before is still
+    // current (see TransformEpochCache). Transforms note their changes.
+    uint64_t TransformEpoch() const { return transformEpoch_; }
+    void NoteTransformChange() { ++transformEpoch_; }
+
     // The components of type T on live, active, not destroyed objects, in the
     // order they were made.
     template <class T>
@@ -144,6 +151,7 @@ private:
         bool operator==(const RestingView&) const = default;
     };
     RestingView restingView_;
+    uint64_t transformEpoch_ = 1;
 
     std::function<void()> messagePump_;
     bool inFrame_ = false;

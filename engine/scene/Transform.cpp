@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 
 namespace siteview {
@@ -40,6 +41,7 @@ const Transform::WorldPlacement& Transform::World() const {
 }
 
 void Transform::MarkWorldStale() {
+    owner_->GetScene().NoteTransformChange();
     if (worldStale_) return;
     worldStale_ = true;
     for (SceneObject* child : owner_->Children()) child->transform.MarkWorldStale();

@@ -6,7 +6,8 @@
 // ancestor changes, or the object moves under another parent: a change marks
 // the transform and its whole subtree stale, so an unchanged subtree costs
 // nothing and every read is still current. A stale transform's descendants are
-// always stale too, which lets marking stop at the first stale one.
+// always stale too, which lets marking stop at the first stale one. Every
+// change also advances the scene's transform epoch (Scene::TransformEpoch).
 // Setters ignore values that are not finite, so a NaN or an infinity never
 // reaches a placement.
 #pragma once

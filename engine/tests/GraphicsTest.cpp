@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "engine/camera/Camera.h"
@@ -435,6 +436,48 @@ TEST(SceneRecording, EveryCameraRecordsTheMeshes) {
     ASSERT_EQ(f.scene.LastFrame().size(), 2u);
     EXPECT_EQ(f.scene.LastFrame()[0].meshes.size(), 1u);
     EXPECT_EQ(f.scene.LastFrame()[1].meshes.size(), 1u) << "and each frame starts afresh";
+}
+
+TEST(SceneRecording, EachFramesDrawsFollowMeshMaterialAndRendererChanges) {
+    RecordingFixture f;
+    auto x = std::make_shared<Material>(Shader::Standard());
+    auto y = std::make_shared<Material>(Shader::TransparentLit());
+    auto z = std::make_shared<Material>(Shader::Standard());
+    z->renderQueue = 2450;
+    auto first = TriangleMesh();
+    auto second = TriangleMesh();
+    auto third = TriangleMesh();
+    MeshRenderer& a = f.Renderer("a", first, {x, y});
+    MeshRenderer& b = f.Renderer("b", second, {x});
+
+    using Draw = std::pair<std::shared_ptr<const Mesh>, std::shared_ptr<const Material>>;
+    struct Step {
+        const char* label;
+        std::function<void()> change;
+        std::vector<Draw> expected;
+    };
+    const Step steps[] = {
+        {"first frame", [] {}, {{first, x}, {first, y}, {second, x}}},
+        {"a's mesh replaced", [&] { a.Object().GetComponent<MeshHolder>()->mesh = third; },
+         {{third, x}, {third, y}, {second, x}}},
+        {"b's materials replaced, a's second emptied", [&] {
+             b.sharedMaterials = {z, x};
+             a.sharedMaterials[1] = nullptr;
+         }, {{third, x}, {second, z}, {second, x}}},
+        {"a renderer added", [&] { f.Renderer("c", first, {y}); }, {{third, x}, {second, z}, {second, x}, {first, y}}},
+        {"b disabled", [&] { b.enabled = false; }, {{third, x}, {first, y}}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        f.Frames();
+        const std::vector<MeshDraw>& draws = f.scene.LastFrame().at(0).meshes;
+        ASSERT_EQ(draws.size(), step.expected.size()) << step.label;
+        for (size_t i = 0; i < draws.size(); ++i) {
+            EXPECT_EQ(draws[i].mesh, step.expected[i].first) << step.label << " " << i;
+            EXPECT_EQ(draws[i].material, step.expected[i].second) << step.label << " " << i;
+            EXPECT_EQ(draws[i].renderQueue, step.expected[i].second->RenderQueue()) << step.label << " " << i;
+        }
+    }
 }
 
 // --- LineRecorder material ------------------------------------------------

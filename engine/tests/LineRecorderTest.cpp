@@ -6,6 +6,8 @@
 
 #include "engine/draw/LineMesh.h"
 #include "engine/draw/LineRecorder.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Shader.h"
 
 namespace siteview {
 namespace {
@@ -37,6 +39,53 @@ TEST(LineRecorder, BatchesCarryTheMatrixAtBeginAndPerVertexColours) {
     EXPECT_EQ(list.lines[1].model, Mat4::Identity());
     EXPECT_EQ(list.lines[1].vertices[0].color, Color::Blue());
     EXPECT_EQ(list.LineSegmentCount(), 2u);
+}
+
+TEST(LineRecorder, LastFramesBatchesAreTakenOverWithWhatThisFrameRecords) {
+    auto mesh = [](float x) {
+        return std::make_shared<const LineMesh>(std::vector<LineVertex>{{{x, 0, 0}, Color::Red()}, {{x, 1, 0}, Color::Red()}});
+    };
+    const auto a = mesh(1);
+    const auto b = mesh(2);
+    const auto c = mesh(3);
+    auto x = std::make_shared<Material>(Shader::UnlitVertexColor());
+    auto y = std::make_shared<Material>(Shader::UnlitVertexColor());
+    FrameDrawList last;
+    {
+        LineRecorder lines(last);
+        lines.SetMaterial(x);
+        lines.DrawMesh(a);
+        lines.Begin();
+        lines.Vertex({0, 0, 0});
+        lines.Vertex({0, 0, 5});
+        lines.End();
+        lines.DrawMesh(b);
+        lines.DrawMesh(c);
+    }
+
+    FrameDrawList list;
+    {
+        LineRecorder lines(list, std::move(last.lines));
+        lines.SetMaterial(y);
+        lines.DrawMesh(a);
+        lines.SetMaterial(nullptr);
+        lines.DrawMesh(b);
+        lines.MultMatrix(Mat4::Translate({0, 2, 0}));
+        lines.Begin();
+        lines.Vertex({0, 0, 0});
+        lines.Vertex({9, 0, 0});
+        lines.End();
+    }
+    ASSERT_EQ(list.lines.size(), 3u) << "last frame's fourth batch is not carried over";
+    EXPECT_EQ(list.lines[0].vertices.Shared(), a);
+    EXPECT_EQ(list.lines[0].material, y);
+    EXPECT_EQ(list.lines[1].vertices.Shared(), b) << "over last frame's recorded batch";
+    EXPECT_EQ(list.lines[1].material, nullptr);
+    EXPECT_EQ(list.lines[1].vertices[0].position, Vec3(2, 0, 0));
+    EXPECT_EQ(list.lines[2].vertices.Shared(), nullptr) << "over last frame's mesh batch";
+    EXPECT_EQ(list.lines[2].vertices[1].position, Vec3(9, 0, 0));
+    EXPECT_EQ(list.lines[2].model, Mat4::Translate({0, 2, 0}));
+    EXPECT_EQ(list.LineSegmentCount(), 3u);
 }
 
 TEST(LineRecorder, AMeshIsHandedOnWholeInRecordingOrder) {

@@ -1,11 +1,18 @@
 // Kept world placements: after any change to the hierarchy, every transform
-// reads exactly (to the bit) what a walk up its parent chain computes.
+// reads exactly (to the bit) what a walk up its parent chain computes, and so
+// does every mesh drawn in the next frame.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/camera/Camera.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/MeshHolder.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/Shader.h"
 #include "engine/tests/SceneTestSupport.h"
 
 namespace siteview::testing {
@@ -27,8 +34,9 @@ Walked WalkUp(const SceneObject& object) {
             above.rotation * t.LocalRotation(), Vec3::Scale(above.scale, t.LocalScale())};
 }
 
-// root > middle > (leaf, hidden > deep), and a second root "other"; every
-// transform has been read once, so all are kept before the change.
+// root > middle > (leaf, hidden > deep), and a second root "other", each
+// drawing a one-triangle mesh; every transform has been read once and every
+// mesh drawn once, so all placements are kept before the change.
 struct Tree : SceneFixture {
     SceneObject& root = scene.CreateObject("root");
     SceneObject& middle = scene.CreateObject("middle", &root);
@@ -51,6 +59,16 @@ struct Tree : SceneFixture {
         }
         hidden.SetActive(false);
         ReadAll();
+        auto mesh = std::make_shared<Mesh>();
+        mesh->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+        mesh->SetTriangles({0, 1, 2});
+        auto material = std::make_shared<Material>(Shader::UnlitVertexColor());
+        for (SceneObject* object : All()) {
+            object->AddComponent<MeshHolder>().mesh = mesh;
+            object->AddComponent<MeshRenderer>().sharedMaterials = {material};
+        }
+        scene.CreateObject("camera").AddComponent<Camera>();
+        Frames(1);
     }
 
     // The objects not yet freed.
@@ -75,6 +93,18 @@ struct Tree : SceneFixture {
             EXPECT_EQ(t.Rotation(), walked.rotation) << change << ": " << object->Name();
             EXPECT_EQ(t.LossyScale(), walked.scale) << change << ": " << object->Name();
         }
+    }
+
+    // The next frame draws each shown object's mesh where its parent chain puts it.
+    void ExpectDrawnCurrent(const std::string& change) {
+        Frames(1);
+        std::vector<Mat4> expected;
+        for (const MeshRenderer* renderer : scene.ActiveComponents<MeshRenderer>()) {
+            expected.push_back(WalkUp(renderer->Object()).matrix);
+        }
+        const std::vector<MeshDraw>& drawn = scene.LastFrame().at(0).meshes;
+        ASSERT_EQ(drawn.size(), expected.size()) << change;
+        for (size_t i = 0; i < drawn.size(); ++i) EXPECT_EQ(drawn[i].model, expected[i]) << change << ": " << i;
     }
 };
 
@@ -125,6 +155,7 @@ TEST(TransformCache, EveryChangeReachesTheWholeSubtree) {
     for (const Change& change : changes) {
         Tree tree;
         change.apply(tree);
+        tree.ExpectDrawnCurrent(change.name);
         tree.ExpectCurrent(change.name);
     }
 }
@@ -137,6 +168,7 @@ TEST(TransformCache, ClonesReadTheirOwnPlacement) {
     EXPECT_EQ(copiedLeaf.transform.Position(), WalkUp(copiedLeaf).position);
     EXPECT_EQ(tree.leaf.transform.Position(), WalkUp(tree.leaf).position);
     EXPECT_NE(copiedLeaf.transform.Position(), tree.leaf.transform.Position());
+    tree.ExpectDrawnCurrent("copied");
 }
 
 }  // namespace

@@ -208,6 +208,7 @@ TEST(Polygon, FrameMeshIsKeptUntilWhatItShowsChanges) {
              Points square = SQUARE;
              p.SetPoints(square, 5);
          }, 12, {1, 5, 0}, Color::Green()},
+        {"a point moved in place", [](Polygon& p) { p.points[1].x = 1.5f; }, 12, {1.5f, 5, 0}, Color::Green()},
     };
     auto previous = first;
     for (const Change& change : changes) {
@@ -219,6 +220,32 @@ TEST(Polygon, FrameMeshIsKeptUntilWhatItShowsChanges) {
         EXPECT_EQ(batch.vertices[3].color, change.color) << change.label;
         previous = batch.vertices.Shared();
     }
+}
+
+TEST(Polygon, FrameFollowsItsPlacementThroughParentMovesWhileHiddenAndReparenting) {
+    PolygonScene s;
+    SceneObject& building = s.scene.CreateObject("building");
+    SceneObject& other = s.scene.CreateObject("other");
+    SceneObject& floor = s.polygon.Object();
+    floor.SetParent(&building, false);
+    floor.transform.SetLocalScale({2, 1, 2});
+    s.Set(SQUARE, 1);
+    s.Frame();
+    auto expectModel = [&](const char* label) {
+        const Transform& t = floor.transform;
+        EXPECT_EQ(s.Frame().lines.at(0).model, Mat4::TRS(t.Position(), t.LocalRotation(), t.LocalScale())) << label;
+    };
+
+    floor.SetActive(false);
+    building.transform.SetPosition({3, 0, 1});
+    s.Frame();
+    floor.SetActive(true);
+    expectModel("building moved while the floor was hidden");
+    other.transform.SetPosition({-5, 2, 0});
+    floor.SetParent(&other, false);
+    expectModel("floor moved under another parent");
+    other.transform.SetEulerAngles({0, 90, 0});
+    expectModel("new parent turned");
 }
 
 TEST(Polygon, FrameFollowsPointsThatDidNotTriangulateAndHidesWithShowFrame) {
