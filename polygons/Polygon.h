@@ -9,9 +9,9 @@
 // rebuilt only when the points, the height or the frame colour changed (the
 // points tell by their change count, so nothing re-reads them), so an
 // unchanged floor costs one batch per pass. Every floor draws its frame with
-// the same line material, which nothing changes. Hiding the polygon's scene object
-// hides both. The polygon owns its mesh and materials; the building container
-// (BuildingPolygon) owns the polygon's scene object.
+// the same line material, which nothing changes. Hiding the polygon's scene
+// object hides both. The polygon owns its mesh and fill material; the
+// building container (BuildingPolygon) owns the polygon's scene object.
 //
 // Mesh layout for n corners and height h: vertices 0..n-1 the bottom ring,
 // n..2n-1 the top ring; triangles: the footprint's triangulation (bottom),
