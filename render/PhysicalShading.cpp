@@ -209,7 +209,6 @@ void PhysicalShading::SetListUniforms(const ProgramUniforms& uniforms) const {
         const Mat4 shadowMatrix = toTexture * shadow_->viewProjection;
         glUniformMatrix4fv(uniforms.shadowMatrix, 1, GL_FALSE, shadowMatrix.m);
         glUniform1f(uniforms.shadowNormalOffset, shadow_->texelSize * SHADOW_NORMAL_OFFSET_TEXELS);
-        glUniform1f(uniforms.shadowMapSize, static_cast<float>(ShadowMapSide(lighting)));
     }
 }
 
