@@ -9,9 +9,10 @@
 // the benchmark reports the physical paths' ratios to the basic one (the
 // target: at most 2). A still frame keeps its shadow map, so the shadowed
 // path is timed twice: as recorded (the map kept from the iteration before)
-// and with the sun nudged between two directions, which redraws the map every
-// frame as a moving camera or sun does. llvmpipe's thread count is fixed
-// (LP_NUM_THREADS, 4 unless set) so that runs compare.
+// and with the whole scene nudged sideways and back, which redraws the map
+// every frame as moving casters or a camera that sees more or less do.
+// llvmpipe's thread count is fixed (LP_NUM_THREADS, 4 unless set) so that
+// runs compare.
 //
 //   build/bench/siteview_shading_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -53,7 +54,7 @@ struct Fixture {
     std::unique_ptr<Renderer> redrawing = context ? Renderer::Create(Shading::PhysicallyBased) : nullptr;
     std::vector<FrameDrawList> shadowed;
     std::vector<FrameDrawList> unshadowed;
-    std::vector<FrameDrawList> nudged[2];  // shadowed, the sun a little to either side
+    std::vector<FrameDrawList> nudged[2];  // shadowed, the meshes a little to either side
 
     Fixture() {
         view.SetSize(WIDTH, HEIGHT);
@@ -73,7 +74,10 @@ struct Fixture {
         for (FrameDrawList& list : unshadowed) list.lighting.shadows = false;
         for (int i = 0; i < 2; ++i) {
             nudged[i] = shadowed;
-            for (FrameDrawList& list : nudged[i]) list.lighting.sunDirection.x += i == 0 ? 1e-3f : -1e-3f;
+            const Mat4 step = Mat4::Translate({i == 0 ? 1e-3f : -1e-3f, 0, 0});
+            for (FrameDrawList& list : nudged[i]) {
+                for (MeshDraw& draw : list.meshes) draw.model = step * draw.model;
+            }
         }
     }
 };
@@ -125,6 +129,8 @@ void BM_ShadingPaths(benchmark::State& state) {
     state.counters["redrawn_ratio"] = basicMs > 0 ? redrawnMs / basicMs : 0;
     state.counters["unshadowed_ratio"] = basicMs > 0 ? unshadowedMs / basicMs : 0;
     state.counters["draw_calls"] = fixture.physical->LastFrameStats().drawCalls;
+    state.counters["kept_map_shadow_draws"] = fixture.physical->LastFrameStats().shadowDrawCalls;
+    state.counters["redrawn_map_shadow_draws"] = fixture.redrawing->LastFrameStats().shadowDrawCalls;
     state.counters["samples"] = fixture.context->Samples();
 }
 
