@@ -88,9 +88,15 @@ uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 const float PI = 3.14159265;
 
+// The sRGB curve with its power part fitted by square roots (within a
+// quarter of an 8-bit step), which cost far less than pow.
 vec3 EncodeSrgb(vec3 c) {
     c = clamp(c, 0.0, 1.0);
-    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
+    vec3 s1 = sqrt(c);
+    vec3 s2 = sqrt(s1);
+    vec3 s3 = sqrt(s2);
+    vec3 curve = 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;
+    return mix(c * 12.92, curve, step(0.0031308, c));
 }
 
 // A filmic curve (fitted to the ACES reference): a soft toe and shoulder.
@@ -168,7 +174,9 @@ void main() {
     float distribution = a2 / (PI * d * d);
     float visibility = 0.5 / max(nDotL * sqrt(nDotV * nDotV * (1.0 - a2) + a2) +
                                  nDotV * sqrt(nDotL * nDotL * (1.0 - a2) + a2), 1e-5);
-    vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - lDotH, 5.0);
+    float grazing = 1.0 - lDotH;
+    float grazing2 = grazing * grazing;
+    vec3 fresnel = f0 + (1.0 - f0) * (grazing2 * grazing2 * grazing);
     float sunShare = nDotL;
 #ifdef SHADOWS
     sunShare *= SunVisibility();
