@@ -144,7 +144,7 @@ uniform vec3 uGroundColor;
 uniform float uSkyIntensity;
 uniform float uExposure;
 out vec4 fragColor;
-const float GROUND_BLEND = 0.06;
+const float GROUND_BLEND = 0.2;
 const float SUN_GLOW = 0.35;
 const float SUN_DISC_COSINE = 0.99965;
 const float SUN_DISC_BRIGHTNESS = 12.0;
