@@ -52,7 +52,6 @@ struct ProgramUniforms {
     GLint inverseViewProjection = -1;
     GLint shadowMatrix = -1;
     GLint shadowNormalOffset = -1;
-    GLint shadowMapSize = -1;
 };
 
 class GlProgram {

@@ -18,11 +18,23 @@ out vec2 vUv;
 #ifdef NORMAL_MAP
 out vec4 vTangent;
 #endif
+#ifdef SHADOWS
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
+out vec3 vShadowPosition;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorldPosition = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv;
+#ifdef SHADOWS
+    // The sun's projection is affine, so the map position interpolates
+    // exactly; the receiver is looked up a little along its normal.
+    float normalLength = length(vNormal);
+    vec3 offset = normalLength > 0.0 ? vNormal * (uShadowNormalOffset / normalLength) : vec3(0.0);
+    vShadowPosition = (uShadowMatrix * vec4(world.xyz + offset, 1.0)).xyz;
+#endif
 #ifdef NORMAL_MAP
     vTangent = vec4(mat3(uModel) * aTangent.xyz, aTangent.w);
 #endif
@@ -70,17 +82,21 @@ uniform vec3 uCameraPosition;
 uniform int uAlphaMode;
 uniform bool uAlphaTest;
 #ifdef SHADOWS
+in vec3 vShadowPosition;
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uShadowMatrix;
-uniform float uShadowNormalOffset;
-uniform float uShadowMapSize;
 #endif
 out vec4 fragColor;
 const float PI = 3.14159265;
 
+// The sRGB curve with its power part fitted by square roots (within a
+// quarter of an 8-bit step), which cost far less than pow.
 vec3 EncodeSrgb(vec3 c) {
     c = clamp(c, 0.0, 1.0);
-    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));
+    vec3 s1 = sqrt(c);
+    vec3 s2 = sqrt(s1);
+    vec3 s3 = sqrt(s2);
+    vec3 curve = 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;
+    return mix(c * 12.92, curve, step(0.0031308, c));
 }
 
 // A filmic curve (fitted to the ACES reference): a soft toe and shoulder.
@@ -91,22 +107,12 @@ vec3 ToneMap(vec3 x) {
 vec2 Placed(mat3x2 transform) { return transform * vec3(vUv, 1.0); }
 
 #ifdef SHADOWS
-// The lit share of the sun: the four nearest texels' comparisons weighted
-// bilinearly, so the edge is smoothed over a texel; lit outside the map.
-// (Point comparisons mixed here, read without branching, cost a software
-// rasterizer far less than its own filtered comparison.)
-float SunVisibility(vec3 normal) {
-    vec4 p = uShadowMatrix * vec4(vWorldPosition + normal * uShadowNormalOffset, 1.0);
-    vec3 at = p.xyz / p.w;
-    vec2 texel = at.xy * uShadowMapSize - 0.5;
-    vec2 corner = floor(texel);
-    vec2 weight = texel - corner;
-    vec3 first = vec3((corner + 0.5) / uShadowMapSize, at.z);
-    float s00 = textureLod(uShadowMap, first, 0.0);
-    float s10 = textureLodOffset(uShadowMap, first, 0.0, ivec2(1, 0));
-    float s01 = textureLodOffset(uShadowMap, first, 0.0, ivec2(0, 1));
-    float s11 = textureLodOffset(uShadowMap, first, 0.0, ivec2(1, 1));
-    float lit = mix(mix(s00, s10, weight.x), mix(s01, s11, weight.x), weight.y);
+// The lit share of the sun: the map's own filtered comparison weighs the
+// four nearest texels bilinearly, so the edge is smoothed over a texel; lit
+// outside the map.
+float SunVisibility() {
+    vec3 at = vShadowPosition;
+    float lit = textureLod(uShadowMap, at, 0.0);
     bool inside = all(greaterThanEqual(at, vec3(0.0))) && all(lessThanEqual(at, vec3(1.0)));
     return inside ? lit : 1.0;
 }
@@ -168,10 +174,12 @@ void main() {
     float distribution = a2 / (PI * d * d);
     float visibility = 0.5 / max(nDotL * sqrt(nDotV * nDotV * (1.0 - a2) + a2) +
                                  nDotV * sqrt(nDotL * nDotL * (1.0 - a2) + a2), 1e-5);
-    vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - lDotH, 5.0);
+    float grazing = 1.0 - lDotH;
+    float grazing2 = grazing * grazing;
+    vec3 fresnel = f0 + (1.0 - f0) * (grazing2 * grazing2 * grazing);
     float sunShare = nDotL;
 #ifdef SHADOWS
-    sunShare *= SunVisibility(geometric);
+    sunShare *= SunVisibility();
 #endif
     vec3 sun = uSunRadiance * sunShare;
 

@@ -123,48 +123,16 @@ int PhysicalShading::BeginList(const FrameDrawList& list, GpuMeshCache& meshes, 
     shadow_ = FitSunShadow(list, side);
     int draws = 0;
     if (shadow_) {
-        GLint framebuffer = 0;
-        GLint viewport[4] = {};
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        if (shadowMap_.Begin(side)) {
-            for (const GlProgram* caster : {solidCaster_.get(), cutOutCaster_.get()}) {
-                UseProgram(*caster, currentProgram);
-                glUniformMatrix4fv(caster->Uniforms().viewProjection, 1, GL_FALSE, shadow_->viewProjection.m);
+        ShadowCasters casters(list, *shadow_, side);
+        if (!drawnCasters_ || !casters.SameMapAs(*drawnCasters_)) {
+            drawnCasters_.reset();
+            if (std::optional<int> drawn = DrawShadowMap(list, casters, side, meshes, textures, currentProgram)) {
+                draws = *drawn;
+                drawnCasters_ = std::move(casters);
+            } else {
+                shadow_.reset();
             }
-            glDisable(GL_BLEND);
-            glDisable(GL_CULL_FACE);
-            glEnable(GL_DEPTH_TEST);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(SHADOW_SLOPE_OFFSET, SHADOW_CONSTANT_OFFSET);
-            glActiveTexture(GL_TEXTURE0);
-            for (const MeshDraw& draw : list.meshes) {
-                if (!CastsShadow(draw.material.get())) continue;
-                const GpuMesh& gpu = meshes.Get(draw.mesh);
-                if (gpu.indexCount == 0) continue;
-                const Material& material = draw.material ? *draw.material : DefaultMaterial();
-                const bool cutOut = MeshDrawState(&material).alphaTest;
-                const GlProgram& caster = cutOut ? *cutOutCaster_ : *solidCaster_;
-                UseProgram(caster, currentProgram);
-                const ProgramUniforms& uniforms = caster.Uniforms();
-                if (cutOut) {
-                    glBindTexture(GL_TEXTURE_2D, textures.Get(material.mainTexture));
-                    glUniform4f(uniforms.color, material.color.r, material.color.g, material.color.b,
-                                material.color.a);
-                    SetUv(uniforms.mainUv, material.mainTextureTransform);
-                }
-                glUniformMatrix4fv(uniforms.model, 1, GL_FALSE, draw.model.m);
-                glBindVertexArray(gpu.vertexArray);
-                glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
-                ++draws;
-            }
-            glBindVertexArray(0);
-            glDisable(GL_POLYGON_OFFSET_FILL);
-        } else {
-            shadow_.reset();
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
-        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     }
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + PBR_UNIT_ENVIRONMENT));
     glBindTexture(GL_TEXTURE_CUBE_MAP, environment_.For(list.lighting));
@@ -173,6 +141,52 @@ int PhysicalShading::BeginList(const FrameDrawList& list, GpuMeshCache& meshes, 
         glBindTexture(GL_TEXTURE_2D, shadowMap_.Texture());
     }
     glActiveTexture(GL_TEXTURE0);
+    return draws;
+}
+
+std::optional<int> PhysicalShading::DrawShadowMap(const FrameDrawList& list, const ShadowCasters& casters, int side,
+                                                 GpuMeshCache& meshes, GpuTextureCache& textures,
+                                                 GLuint& currentProgram) {
+    GLint framebuffer = 0;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    std::optional<int> draws;
+    if (shadowMap_.Begin(side)) {
+        draws = 0;
+        for (const GlProgram* caster : {solidCaster_.get(), cutOutCaster_.get()}) {
+            UseProgram(*caster, currentProgram);
+            glUniformMatrix4fv(caster->Uniforms().viewProjection, 1, GL_FALSE, shadow_->viewProjection.m);
+        }
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(SHADOW_SLOPE_OFFSET, SHADOW_CONSTANT_OFFSET);
+        glActiveTexture(GL_TEXTURE0);
+        for (const ShadowCasters::Caster& caster : casters.Casters()) {
+            const MeshDraw& draw = list.meshes[caster.drawIndex];
+            const GpuMesh& gpu = meshes.Get(draw.mesh);
+            if (gpu.indexCount == 0) continue;
+            const GlProgram& program = caster.cutOut ? *cutOutCaster_ : *solidCaster_;
+            UseProgram(program, currentProgram);
+            const ProgramUniforms& uniforms = program.Uniforms();
+            if (caster.cutOut) {
+                const Material& material = *draw.material;
+                glBindTexture(GL_TEXTURE_2D, textures.Get(material.mainTexture));
+                glUniform4f(uniforms.color, material.color.r, material.color.g, material.color.b, material.color.a);
+                SetUv(uniforms.mainUv, material.mainTextureTransform);
+            }
+            glUniformMatrix4fv(uniforms.model, 1, GL_FALSE, draw.model.m);
+            glBindVertexArray(gpu.vertexArray);
+            glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+            ++*draws;
+        }
+        glBindVertexArray(0);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     return draws;
 }
 
@@ -209,7 +223,6 @@ void PhysicalShading::SetListUniforms(const ProgramUniforms& uniforms) const {
         const Mat4 shadowMatrix = toTexture * shadow_->viewProjection;
         glUniformMatrix4fv(uniforms.shadowMatrix, 1, GL_FALSE, shadowMatrix.m);
         glUniform1f(uniforms.shadowNormalOffset, shadow_->texelSize * SHADOW_NORMAL_OFFSET_TEXELS);
-        glUniform1f(uniforms.shadowMapSize, static_cast<float>(ShadowMapSide(lighting)));
     }
 }
 

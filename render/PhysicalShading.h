@@ -20,6 +20,7 @@
 #include "engine/draw/FrameDrawList.h"
 #include "render/EnvironmentCube.h"
 #include "render/GlProgram.h"
+#include "render/ShadowCasters.h"
 #include "render/ShadowFit.h"
 #include "render/ShadowMap.h"
 
@@ -39,7 +40,8 @@ public:
     // Fills the background with the list's sky: the pixels whose depth is
     // still the cleared far value; leaves depth untouched.
     void DrawSky(const FrameDrawList& list, GLuint& currentProgram);
-    // Starts a list: renders its shadow map (when it has one) and binds the
+    // Starts a list: renders its shadow map (when it has one and the map does
+    // not already hold the same casters seen the same way) and binds the
     // sky's reflections and the map for the list's lit draws. Leaves the
     // framebuffer and viewport as it found them; GL state otherwise changed.
     // Returns the shadow pass's draw count.
@@ -60,6 +62,10 @@ private:
     PhysicalShading() = default;
     Variant* VariantFor(uint32_t features);
     void SetListUniforms(const ProgramUniforms& uniforms) const;
+    // Draws the casters into the map; its draw count, or none when the
+    // driver cannot make the map. Restores the framebuffer and viewport.
+    std::optional<int> DrawShadowMap(const FrameDrawList& list, const ShadowCasters& casters, int side,
+                                     GpuMeshCache& meshes, GpuTextureCache& textures, GLuint& currentProgram);
 
     std::unique_ptr<GlProgram> sky_;
     std::unique_ptr<GlProgram> solidCaster_;
@@ -70,6 +76,8 @@ private:
     GLuint emptyArray_ = 0;
     const FrameDrawList* list_ = nullptr;
     std::optional<SunShadow> shadow_;
+    // What the map now holds; none when it holds nothing usable.
+    std::optional<ShadowCasters> drawnCasters_;
     uint64_t listSerial_ = 0;
 };
 

@@ -39,6 +39,7 @@ enum class Shading { PhysicallyBased, Basic };
 struct RenderStats {
     // Draws of the lists' items; the sky and the shadow passes are counted apart.
     int drawCalls = 0;
+    // None in a frame whose shadow map was kept from the one before.
     int shadowDrawCalls = 0;
     int meshUploads = 0;
     int lineMeshUploads = 0;

@@ -1,7 +1,7 @@
 // ShadowMap: the sun's depth texture and the framebuffer that renders it,
-// sized on demand. Sampled with point depth comparisons, which the lit
-// shader weighs into a smoothed edge. Internal to render/; made, used
-// and destroyed with its context current.
+// sized on demand. Sampled with filtered depth comparisons (the four nearest
+// texels compared, then weighed bilinearly), so one read gives a smoothed
+// edge. Internal to render/; made, used and destroyed with its context current.
 #pragma once
 
 #include <GLES3/gl3.h>

@@ -10,8 +10,9 @@ namespace siteview {
 namespace {
 
 constexpr int PREFILTER_SAMPLES = 48;
-// Below the horizon the sky turns into the ground over this much of y.
-constexpr float GROUND_BLEND = 0.06f;
+// Below the horizon the sky turns into the ground over this much of y: a
+// haze that keeps the far ground from meeting the sky in a hard line.
+constexpr float GROUND_BLEND = 0.2f;
 constexpr float SUN_GLOW = 0.35f;
 constexpr float SUN_GLOW_SHARPNESS = 12;
 

@@ -3,10 +3,11 @@
 //
 // The sky runs from the horizon colour at the horizon to the sky colour
 // overhead, brightens around the sun, and shows the ground colour below the
-// horizon (blended over a narrow band); everything is scaled by the sky
-// intensity. The background shader draws the same sky (plus the sun's disc),
-// so what shiny surfaces reflect matches what is behind them. Pure logic,
-// shared by the renderer and its tests; no GL.
+// horizon (through a band of haze, as distance fades the ground into the
+// horizon's colour); everything is scaled by the sky intensity. The
+// background shader draws the same sky (plus the sun's disc), so what shiny
+// surfaces reflect matches what is behind them. Pure logic, shared by the
+// renderer and its tests; no GL.
 #pragma once
 
 #include <array>

@@ -4,7 +4,8 @@
 //   - a box whose normal map raises ridges across each face;
 //   - an emissive face beside a face darkened by its occlusion map, both
 //     turned away from the sun;
-//   - a box casting its shadow on the ground;
+//   - a box casting its shadow on the ground, and the map kept while it
+//     stands still, redrawn when it moves;
 //   - an unlit textured material, which looks the same under the basic
 //     shading (the unchanged unlit path) as under the physical one.
 #include <gtest/gtest.h>
@@ -180,6 +181,29 @@ TEST_F(ShadingGoldenGlTest, BoxShadowOnTheGround) {
         if (unshadowed.pixels[at + 1] > shadowed.pixels[at + 1] + 20) ++brighter;
     }
     EXPECT_GT(brighter, 200u) << "turning shadows off changes nothing";
+}
+
+// A still frame keeps its shadow map; once a caster moves, the kept map
+// must not show it where it was.
+TEST_F(ShadingGoldenGlTest, KeptShadowMapFollowsAMovedCaster) {
+    camera_->GetTransform().SetPosition({0, 3, -5});
+    camera_->GetTransform().SetEulerAngles({30, 0, 0});
+    Add(CreatePlane(scene_, "Ground"), {0, 0, 0}).color = Color(0.25f, 0.25f, 0.22f);
+    SceneObject& box = CreateCube(scene_, "Box");
+    box.transform.SetLocalScale({0.8f, 1.6f, 0.8f});
+    Add(box, {0, 0.8f, 0}, {0, 20, 0});
+    const Picture first = Shoot();
+    const Picture still = Shoot();
+    EXPECT_EQ(GetRenderer().LastFrameStats().shadowDrawCalls, 0) << "a still frame redrew its shadow map";
+    EXPECT_EQ(still.pixels, first.pixels);
+
+    box.transform.SetPosition({0.6f, 0.8f, 0.3f});
+    const Picture moved = Shoot();
+    EXPECT_GT(GetRenderer().LastFrameStats().shadowDrawCalls, 0);
+    const std::unique_ptr<Renderer> fresh = Renderer::Create(Shading::PhysicallyBased);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(moved.pixels, Render(*fresh, scene_.LastFrame(), WIDTH, HEIGHT).pixels)
+        << "the kept map still shows the box where it was";
 }
 
 TEST_F(ShadingGoldenGlTest, UnlitMaterialAsInTheBasicShading) {
