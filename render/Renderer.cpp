@@ -215,11 +215,16 @@ void Renderer::DrawFrame(std::span<const FrameDrawList> lists, int width, int he
     glDepthMask(GL_TRUE);
     glClearColor(clear.r, clear.g, clear.b, 1);
     glClearDepthf(1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Stencil is unused, yet cleared with depth: clearing depth alone in a
+    // combined depth-stencil buffer must keep the stencil bits, which drivers
+    // do the slow way, pixel by pixel.
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     for (size_t i = 0; i < lists.size(); ++i) {
         if (i > 0) {
             glDepthMask(GL_TRUE);
-            glClear(GL_DEPTH_BUFFER_BIT);
+            glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         }
         r.state.Reset();
         DrawList(lists[i], i == 0);
