@@ -6,6 +6,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -48,7 +49,12 @@ void ParallelFor(size_t count, size_t threads, const std::function<void(size_t)>
     std::vector<std::thread> helpers;
     const size_t helperCount = std::min(threads, count) > 1 ? std::min(threads, count) - 1 : 0;
     helpers.reserve(helperCount);
-    for (size_t i = 0; i < helperCount; ++i) helpers.emplace_back(work);
+    // A thread the system refuses (a loaded device) is one helper fewer: the
+    // others and this one share its part.
+    try {
+        for (size_t i = 0; i < helperCount; ++i) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+    }
     work();
     for (std::thread& helper : helpers) helper.join();
     if (failure) std::rethrow_exception(failure);

@@ -26,6 +26,13 @@ public:
 
     TrackedPoints() = default;
     TrackedPoints(std::vector<Vec3> points) : points_(std::move(points)) {}
+    // A copy carries the count along (a copied owner's drawing is current
+    // for it); assigning another list is a change of this one, whatever
+    // that list's own count.
+    TrackedPoints(const TrackedPoints&) = default;
+    TrackedPoints(TrackedPoints&&) = default;
+    TrackedPoints& operator=(const TrackedPoints& other) { return *this = other.points_; }
+    TrackedPoints& operator=(TrackedPoints&& other) { return *this = std::move(other.points_); }
     TrackedPoints& operator=(std::vector<Vec3> points) {
         points_ = std::move(points);
         ++version_;

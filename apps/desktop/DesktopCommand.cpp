@@ -24,6 +24,7 @@ namespace siteview {
 namespace {
 
 constexpr int MALFORMED_SCRIPT = 2;
+constexpr int PICTURE_FAILED = 1;
 
 // The working folder for a script's relative paths, for as long as it lives.
 class WorkingFolderScope {
@@ -72,6 +73,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& e
     LiveScriptPlayer player(std::move(script->instructions), view, output);
 
     uint64_t framesAfterScript = 0;
+    bool pictureFailed = false;
     while (!window->ShouldClose() && (!options.frameLimit || framesAfterScript < *options.frameLimit)) {
         window->PollEvents();
         player.BeforeFrame();
@@ -83,7 +85,9 @@ int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& e
             panelLayer->Render();
         }
         for (const std::string& path : player.TakePictureRequests()) {
-            PngWriter::Write(path, window->FramebufferWidth(), window->FramebufferHeight(), window->ReadPixels());
+            const bool written =
+                PngWriter::Write(path, window->FramebufferWidth(), window->FramebufferHeight(), window->ReadPixels());
+            if (!written) pictureFailed = true;
         }
         window->SwapBuffers();
         output.Flush();
@@ -94,7 +98,7 @@ int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& e
     window->MakeCurrent();
     panelLayer.reset();
     renderer.reset();
-    return 0;
+    return pictureFailed ? PICTURE_FAILED : 0;
 }
 
 }  // namespace siteview

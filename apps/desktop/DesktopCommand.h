@@ -33,8 +33,10 @@ struct DesktopOptions {
 };
 
 // 0 when the window was closed (or the frames ran); 1 when no window with a
-// GLES 3 context can be opened; 2 when the script cannot be read or has a
-// malformed instruction (reported on errors before any window opens).
+// GLES 3 context can be opened, or when a `png` of the script could not be
+// written (its error line is logged and the window goes on, as in the script
+// runner); 2 when the script cannot be read or has a malformed instruction
+// (reported on errors before any window opens).
 int RunDesktop(const DesktopOptions& options, std::ostream& out, std::ostream& errors);
 
 }  // namespace siteview

@@ -44,7 +44,7 @@ void LiveScriptPlayer::BeforeFrame() {
     }
 }
 
-bool LiveScriptPlayer::Waiting() const { return framesToWait_ > 0 || idleDeadline_ || tapToRelease_; }
+bool LiveScriptPlayer::Waiting() const { return framesToWait_ > 0 || idle_ || tapToRelease_; }
 
 // One frame has passed since the last call.
 bool LiveScriptPlayer::DoneWaiting() {
@@ -54,11 +54,12 @@ bool LiveScriptPlayer::DoneWaiting() {
         framesToWait_ = 1;
         return false;
     }
-    if (idleDeadline_) {
+    if (idle_) {
+        const std::chrono::duration<double> waited = SteadyClock::now() - idle_->since;
         if (!view_.HasPendingWork()) {
-            idleDeadline_.reset();
-        } else if (SteadyClock::now() >= *idleDeadline_) {
-            idleDeadline_.reset();
+            idle_.reset();
+        } else if (waited.count() >= idle_->seconds) {
+            idle_.reset();
             output_.Event({"script", "idle timed out"});
         } else {
             return false;
@@ -79,8 +80,7 @@ void LiveScriptPlayer::Execute(const ScriptInstruction& instruction) {
             // At least one frame, as in the script runner, so that what was
             // just sent has started before the view is asked for pending work.
             framesToWait_ = 1;
-            idleDeadline_ = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
-                                                     std::chrono::duration<double>(instruction.seconds));
+            idle_ = IdleWait{SteadyClock::now(), instruction.seconds};
             return;
         case ScriptInstructionKind::Size:
             return;

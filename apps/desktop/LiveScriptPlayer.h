@@ -60,7 +60,13 @@ private:
     ScriptOutput& output_;
 
     uint64_t framesToWait_ = 0;
-    std::optional<SteadyClock::time_point> idleDeadline_;
+    // An idle in progress: since when, and for how many seconds at most (any
+    // finite length: compared as seconds, never turned into clock ticks).
+    struct IdleWait {
+        SteadyClock::time_point since;
+        double seconds = 0;
+    };
+    std::optional<IdleWait> idle_;
     std::optional<Vec2> tapToRelease_;
     std::vector<std::string> pictureRequests_;
 };

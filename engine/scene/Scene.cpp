@@ -238,7 +238,7 @@ void Scene::Render() {
 void Scene::WakeRestingOnChange() {
     const Camera* camera = MainCamera();
     const RestingView view{camera, camera ? ScreenProjector(*camera) : ScreenProjector(), screenWidth_, screenHeight_,
-                           structureRevision_};
+                           structureRevision_, transformEpoch_};
     if (view == restingView_) return;
     restingView_ = view;
     components_.WakeAll();

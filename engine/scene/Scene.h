@@ -128,8 +128,9 @@ private:
     // The main camera's list of the last frame, or null when it did not render.
     FrameDrawList* MainCameraList();
     void DestructionPoint();
-    // Wakes the resting components when the main camera's view, the screen
-    // or the scene's make-up changed since the last call.
+    // Wakes the resting components when the main camera's view, the screen,
+    // the scene's make-up or any object's placement changed since the last
+    // call.
     void WakeRestingOnChange();
     // Runs hook on each created, active and live component of the list, as
     // it stood when the step began.
@@ -148,6 +149,7 @@ private:
         int width = 0;
         int height = 0;
         uint64_t structure = 0;
+        uint64_t placements = 0;
         bool operator==(const RestingView&) const = default;
     };
     RestingView restingView_;

@@ -156,7 +156,7 @@ TEST(IncrementalOverlay, MarkersFollowTheirRegistrysObject) {
     MarkerFixture f;
     f.markers->AddMarker("m", f.Icon("a.png"), false);
     f.markers->SetPosition("m", {0, 0, 10});
-    f.Frames();
+    f.Frames(3);  // still frames: the marker rests
     EXPECT_EQ(f.Get("m").ScreenPos(), Vec3(100, 100, 0));
     f.markers->Object().transform.SetPosition({1, 0, 0});
     f.Frames();

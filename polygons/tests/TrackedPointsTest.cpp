@@ -23,6 +23,15 @@ TEST(TrackedPoints, EveryWriteChangesTheVersionAndReadsDoNot) {
         {"pushed", [](TrackedPoints& p) { p.push_back({3, 0, 3}); }},
         {"popped", [](TrackedPoints& p) { p.pop_back(); }},
         {"cleared", [](TrackedPoints& p) { p.clear(); }},
+        // Another list of the same count is still a change of this one.
+        {"copied from a list", [](TrackedPoints& p) {
+             const TrackedPoints other(TRIANGLE);
+             p = other;
+         }},
+        {"moved from a list", [](TrackedPoints& p) {
+             TrackedPoints other(TRIANGLE);
+             p = std::move(other);
+         }},
     };
     for (const Write& write : writes) {
         TrackedPoints points(TRIANGLE);
