@@ -173,7 +173,7 @@ TEST(Overlay, DrawsInHierarchyOrderAndSkipsWhatIsNotShown) {
     OverlayFixture f;
     f.scene.CreateObject("second camera").AddComponent<Camera>().depth = 1;
     auto colored = [](Image& image, float red) -> Image& {
-        image.color = {red, 0, 0, 1};
+        image.SetColor({red, 0, 0, 1});
         return image;
     };
     Image& a = colored(f.Element("a"), 1);
@@ -186,10 +186,10 @@ TEST(Overlay, DrawsInHierarchyOrderAndSkipsWhatIsNotShown) {
     colored(f.Element("d"), 7);
     SceneObject& loose = f.scene.CreateObject("not under a canvas");
     loose.AddComponent<UiRect>();
-    loose.AddComponent<Image>().color = {8, 0, 0, 1};
+    loose.AddComponent<Image>().SetColor({8, 0, 0, 1});
     SceneObject& pattern = f.scene.CreateTemplate("template");
     pattern.AddComponent<UiRect>();
-    pattern.AddComponent<Image>().color = {9, 0, 0, 1};
+    pattern.AddComponent<Image>().SetColor({9, 0, 0, 1});
     SceneObject& later = f.scene.CreateObject("later canvas");
     later.AddComponent<Canvas>();
     colored(f.Element("e", &later), 10);
@@ -224,12 +224,12 @@ TEST(Overlay, TheCanvasWalkFollowsChildrenAddedShownHiddenAndHandedToTheirOwner)
         return order;
     };
     Image& a = f.Element("a");
-    a.color = {1, 0, 0, 1};
+    a.SetColor({1, 0, 0, 1});
     f.Frames(2);
     EXPECT_EQ(reds(), (std::vector<float>{1}));
 
     Image& b = f.Element("b");
-    b.color = {2, 0, 0, 1};
+    b.SetColor({2, 0, 0, 1});
     f.Frames(1);
     EXPECT_EQ(reds(), (std::vector<float>{1, 2}));
     a.GetUiRect()->SetLaidOutByOwner(true);
@@ -261,7 +261,7 @@ TEST(Overlay, MeshesAreRebuiltOnlyWhenTheRectangleChangesOrWhenAskedTo) {
     // Moving, turning and recolouring re-map the built mesh.
     rect.SetScreenPosition({30, 40, 0});
     graphic.Object().transform.SetLocalEulerAngles({0, 0, 45});
-    graphic.color = Color::Green();
+    graphic.SetColor(Color::Green());
     rect.SetSize({100, 50});  // unchanged
     f.Frames(1);
     EXPECT_EQ(graphic.builds, 1);
@@ -304,7 +304,7 @@ TEST(Overlay, ImagesDrawTheirTextureAndAGraphicWithoutRectangleDrawsNothing) {
     OverlayFixture f;
     auto picture = std::make_shared<Texture>(4, 4);
     Image& image = f.Element("image");
-    image.texture = picture;
+    image.SetTexture(picture);
     SceneObject& bare = f.scene.CreateObject("bare", &f.canvas);
     bare.AddComponent<Image>();
     f.Frames(1);

@@ -125,17 +125,17 @@ TEST(GridManager, DrawnCellsFollowUnitLengthAndOriginAtOnce) {
     s.manager->ShowSingleGridInfoWindow("1,0,0", "Room", "", true);
     SingleGrid& cell = *s.Cell("1,0,0");
     ASSERT_TRUE(cell.InfoWindow());
-    EXPECT_EQ(cell.InfoWindow()->worldPos, Vec3(1.5f, 0.5f, 0.5f));
+    EXPECT_EQ(cell.InfoWindow()->WorldPos(), Vec3(1.5f, 0.5f, 0.5f));
 
     s.manager->SetGridUnitLength(2, 2, 2);
     EXPECT_EQ(cell.GetTransform().Position(), Vec3(3, 1, 1));
     EXPECT_EQ(cell.GetTransform().LocalScale(), Vec3(2, 2, 2));
-    EXPECT_EQ(cell.InfoWindow()->worldPos, Vec3(3, 1, 1));
+    EXPECT_EQ(cell.InfoWindow()->WorldPos(), Vec3(3, 1, 1));
     EXPECT_EQ(info->RealPos(), Vec3(3, 1, 1)) << "the caller's record is the cell's";
 
     s.manager->SetOriginPos(10, 0, 0);
     EXPECT_EQ(cell.GetTransform().Position(), Vec3(13, 1, 1));
-    EXPECT_EQ(cell.InfoWindow()->worldPos, Vec3(13, 1, 1));
+    EXPECT_EQ(cell.InfoWindow()->WorldPos(), Vec3(13, 1, 1));
     EXPECT_EQ(info->ID(), "1,0,0");
 
     // A smaller size leaves the cell where it is, outside the frame.
@@ -208,7 +208,7 @@ TEST(GridManager, InfoWindowIsMadeHiddenOrShownUnderTheCanvas) {
     EXPECT_FALSE(window->Object().ActiveSelf());
     EXPECT_EQ(window->content->GetText(), "x");
     EXPECT_EQ(window->type, CodeInfoWindow::TYPE_WITH_TITLE);
-    EXPECT_EQ(window->baseOffset, 40);
+    EXPECT_EQ(window->BaseOffset(), 40);
 
     s.manager->ShowSingleGridInfoWindow("0,0,0", "x", "Room 2", true);
     EXPECT_EQ(cell.InfoWindow(), window) << "the window is made once";
@@ -218,8 +218,8 @@ TEST(GridManager, InfoWindowIsMadeHiddenOrShownUnderTheCanvas) {
 
     s.manager->SetSingleGridInfoWindowOffset("0,0,0", 12.5f);
     s.manager->SetSingleGridInfoWindowBaseDistance("0,0,0", 30);
-    EXPECT_EQ(window->baseOffset, 12.5f);
-    EXPECT_EQ(window->baseDistance, 30);
+    EXPECT_EQ(window->BaseOffset(), 12.5f);
+    EXPECT_EQ(window->BaseDistance(), 30);
 
     // Hiding the frame leaves the window; removing it lets a new one be made.
     s.manager->SetGridShow(false);
@@ -230,7 +230,7 @@ TEST(GridManager, InfoWindowIsMadeHiddenOrShownUnderTheCanvas) {
     s.manager->ShowSingleGridInfoWindow("0,0,0", "again", "", true);
     ASSERT_TRUE(cell.InfoWindow());
     EXPECT_NE(cell.InfoWindow(), window);
-    EXPECT_EQ(cell.InfoWindow()->baseOffset, 40);
+    EXPECT_EQ(cell.InfoWindow()->BaseOffset(), 40);
 }
 
 TEST(GridManager, WithoutACellTemplateNothingIsDrawnAndNothingLogged) {

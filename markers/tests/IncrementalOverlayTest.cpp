@@ -75,7 +75,7 @@ TEST(IncrementalOverlay, AfterAnyChangeTheOverlayIsThatOfASceneBuiltInTheFinalSt
         f.markers->SetMarkerColor("ring", Color::Red(), Color::Green(), 0.3f);
     };
     const Change recolourPanel = [](MarkerFixture& f) {
-        f.Get("icon").codeInfoWindow->Object().GetComponent<Image>()->color = Color::Red();
+        f.Get("icon").codeInfoWindow->Object().GetComponent<Image>()->SetColor(Color::Red());
     };
     const Change nothing = [](MarkerFixture&) {};
     const Change removeRing = [](MarkerFixture& f) { f.markers->RemoveMarker("ring"); };
