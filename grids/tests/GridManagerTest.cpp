@@ -3,6 +3,8 @@
 // the click test.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/ui/Text.h"
@@ -273,6 +275,44 @@ TEST(GridManager, ClickTestNeedsAListenerAShownFrameAndAHit) {
         EXPECT_EQ(s.manager->ConsumeClick(CENTRE), c.taken);
         EXPECT_EQ(picked, c.taken ? Lines{"3,0,7^0#0#0^1#1#1^3#0#7^3.5#0.5#7.5^3.5#0.5#7.5"} : Lines{});
         EXPECT_TRUE(s.Frame().singleGridTable.empty()) << "a click draws nothing";
+    }
+}
+
+// A cell's window keeps its pieces in the overlay while nothing changes; a
+// change made while the camera is still shows as in a scene built with it.
+TEST(GridManager, ACellWindowChangedWhileTheCameraIsStillShowsAsInAFreshScene) {
+    using Change = std::function<void(GridScene&)>;
+    const auto setUp = [](GridScene& s) {
+        s.ShowTenByOneByTen();
+        s.manager->DrawSingleGrid(Vec3{3.5f, 0.5f, 7.5f}, HALF_RED);
+        s.manager->ShowSingleGridInfoWindow("3,0,7", "Room", "", true);
+    };
+    const auto overlay = [](const FrameDrawList& list) {
+        std::vector<std::vector<Vec3>> shown;
+        for (const OverlayDraw& draw : list.overlay) shown.push_back(draw.mesh->Vertices());
+        return shown;
+    };
+    const struct {
+        const char* name;
+        Change change;
+    } cases[] = {
+        {"offset", [](GridScene& s) { s.manager->SetSingleGridInfoWindowOffset("3,0,7", 90); }},
+        {"base distance", [](GridScene& s) { s.manager->SetSingleGridInfoWindowBaseDistance("3,0,7", 5); }},
+        {"text", [](GridScene& s) { s.manager->ShowSingleGridInfoWindow("3,0,7", "Room 12345", "", true); }},
+        {"unit length", [](GridScene& s) { s.manager->SetGridUnitLength(1.5f, 1, 1); }},
+    };
+    for (const auto& c : cases) {
+        GridScene running;
+        setUp(running);
+        for (int i = 0; i < 3; ++i) running.RunFrame();
+        ASSERT_TRUE(running.Cell("3,0,7")->InfoWindow()->IsResting()) << c.name;
+        c.change(running);
+        const auto changed = overlay(running.RunFrame());
+
+        GridScene fresh;
+        setUp(fresh);
+        c.change(fresh);
+        EXPECT_EQ(changed, overlay(fresh.RunFrame())) << c.name;
     }
 }
 
