@@ -174,7 +174,10 @@ bool CodeInfoWindow::Look::SameButPlacement(const Look& other) const {
 }
 
 void CodeInfoWindow::OnGui(GuiRecorder&) {
-    for (Batched& batched : batched_) batched.slot.Release();
+    if (slotsHeld_) {
+        for (Batched& batched : batched_) batched.slot.Release();
+        slotsHeld_ = false;
+    }
     const Camera* camera = GetScene().MainCamera();
     if (!camera) return;
     OverlayBatch* batch = batchLink_.For(Object());
@@ -214,7 +217,10 @@ void CodeInfoWindow::OnGui(GuiRecorder&) {
         if (!shown) continue;
         const std::optional<Look> look = LookOf(*batch, batched);
         const bool sameGraphic = look && batched.drawnFrom && batched.drawnFrom->SameButPlacement(*look);
-        if (sameGraphic && batched.drawnFrom->window == look->window && batched.slot.Hold(*batch, element)) continue;
+        if (sameGraphic && batched.drawnFrom->window == look->window && batched.slot.Hold(*batch, element)) {
+            slotsHeld_ = true;
+            continue;
+        }
         unchanged = false;
         if (!windowToScreen) windowToScreen = ScreenPlacement::ToScreen(Object(), batch->Object());
         // The template's graphics are on the window or on its children.

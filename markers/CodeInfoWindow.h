@@ -169,6 +169,9 @@ private:
     ScreenPlacement placement_;
     // The images and texts of the window's hierarchy that the batch draws.
     std::vector<Batched> batched_;
+    // Some slot was held since the last release: a window that moves every
+    // frame does not walk its slots to release nothing.
+    bool slotsHeld_ = false;
     OverlayBatch::Link batchLink_;
 };
 
