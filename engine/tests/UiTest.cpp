@@ -417,5 +417,44 @@ TEST(Overlay, TextWithoutALoadableFontDrawsNothingAndLogsOnce) {
     EXPECT_EQ(outside.AddComponent<Text>().GetFont(), nullptr);
 }
 
+// Rests after every GUI hook, as an element that draws graphics on their
+// behalf does while nothing changes.
+class RestingDrawer : public Cloneable<RestingDrawer> {
+protected:
+    void OnGui(GuiRecorder&) override { Rest(); }
+};
+
+TEST(Overlay, EveryChangeOfAGraphicsLookWakesItsDrawerAndACopyHasNone) {
+    OverlayFixture f;
+    RestingDrawer& drawer = f.scene.CreateObject("drawer").AddComponent<RestingDrawer>();
+    Image& image = f.Element("image");
+    Text& text = f.Element<Text>("text");
+    image.SetDrawer(drawer);
+    text.SetDrawer(drawer);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"colour", [&] { image.SetColor(Color::Red()); }},
+        {"picture", [&] { image.SetTexture(std::make_shared<Texture>(2, 2)); }},
+        {"mesh", [&] { image.SetVerticesDirty(); }},
+        {"text", [&] { text.SetText("new"); }},
+        {"rectangle size", [&] { image.GetUiRect()->SetSize({10, 10}); }},
+        {"rectangle pivot", [&] { text.GetUiRect()->SetPivot({1, 1}); }},
+        {"anchoring", [&] { image.GetUiRect()->AnchorTo({0.5f, 0.5f}, {0, 0}); }},
+    };
+    for (const auto& [name, change] : changes) {
+        // The text's first layout after a change renders it anew, itself a
+        // change: the drawer rests from the frame after.
+        f.Frames(2);
+        ASSERT_TRUE(drawer.IsResting()) << name;
+        change();
+        EXPECT_FALSE(drawer.IsResting()) << name;
+    }
+    const Image& copy = *f.scene.Instantiate(image.Object(), &f.canvas).GetComponent<Image>();
+    f.Frames(1);
+    EXPECT_TRUE(image.IsDrawnBy(drawer));
+    EXPECT_FALSE(copy.IsDrawnBy(drawer));
+    copy.WakeDrawer();
+    EXPECT_TRUE(drawer.IsResting());
+}
+
 }  // namespace
 }  // namespace siteview::testing
