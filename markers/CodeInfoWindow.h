@@ -7,7 +7,7 @@
 // measured width of its text; its height is that of one of two layouts, with
 // or without the title line. Every frame, while its object is active, it
 // scales itself with the camera's distance to its anchor and stands the
-// scaled baseOffset pixels above the anchor's screen point.
+// scaled BaseOffset pixels above the anchor's screen point.
 //
 // A window is not a marker's child: its owner makes it as a copy of a
 // template (MakeInfoWindowTemplate in InfoWindowTemplate.h), places it under
