@@ -122,7 +122,7 @@ struct PeerScene : MarkerScene {
             UiRect& rect = object.AddComponent<UiRect>();
             rect.SetSize({24, 24});
             rect.SetScreenPosition({static_cast<float>(i % 100) * 19, static_cast<float>(i / 100) * 10, 0});
-            object.AddComponent<Image>().texture = icon;
+            object.AddComponent<Image>().SetTexture(icon);
             rects.push_back(&rect);
         }
         Frame();

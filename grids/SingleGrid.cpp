@@ -68,11 +68,11 @@ void SingleGrid::RemoveCodeInfoWindow() {
 }
 
 void SingleGrid::SetInfoWindowOffset(float offset) {
-    if (CodeInfoWindow* window = InfoWindow()) window->baseOffset = offset;
+    if (CodeInfoWindow* window = InfoWindow()) window->SetBaseOffset(offset);
 }
 
 void SingleGrid::SetInfoWindowBaseDistance(float baseDistance) {
-    if (CodeInfoWindow* window = InfoWindow()) window->baseDistance = baseDistance;
+    if (CodeInfoWindow* window = InfoWindow()) window->SetBaseDistance(baseDistance);
 }
 
 void SingleGrid::RemapReferences(const CloneMap& map) {

@@ -148,11 +148,11 @@ void CircleMarker::Draw(OverlayBatch& batch, const Vec3& screen) {
     // Only a ring right under the Canvas is placed by its own transform alone.
     std::optional<Drawn> drawn;
     if (Object().Parent() == &batch.Object()) {
-        drawn = Drawn{&batch, mesh.get(), color, transform.LocalPosition(), transform.LocalScale(),
+        drawn = Drawn{&batch, mesh.get(), GetColor(), transform.LocalPosition(), transform.LocalScale(),
                       transform.LocalRotation()};
     }
     const bool sameLook = drawn && drawn_ && drawn_->batch == &batch && drawn_->mesh == mesh.get() &&
-                          drawn_->tint == color;
+                          drawn_->tint == GetColor();
     if (sameLook && drawn == drawn_ && slot_.Hold(batch, Object())) {
         // Drawn as it was, and so until the view or the ring changes.
         Rest();
@@ -160,7 +160,7 @@ void CircleMarker::Draw(OverlayBatch& batch, const Vec3& screen) {
     }
     const Mat4 toScreen = ScreenPlacement::ToScreen(Object(), batch.Object());
     if (!(sameLook && slot_.Move(batch, toScreen))) {
-        slot_.SetMesh(batch, OverlayBatch::Layer::Rings, std::move(mesh), toScreen, color);
+        slot_.SetMesh(batch, OverlayBatch::Layer::Rings, std::move(mesh), toScreen, GetColor());
     }
     drawn_ = drawn;
 }

@@ -39,13 +39,25 @@ void CodeInfoWindow::SetContent(const std::string& content, const std::string& s
     if (Text* line = this->content.Get()) line->SetText(titled ? content : subContent);
     type = titled ? TYPE_WITH_TITLE : TYPE_NO_TITLE;
     UpdateSize();
+    Wake();
 }
 
 void CodeInfoWindow::SetWorldPos(const Vec3& vector3) {
     // Written as "not farther than" so that a point that is not finite, whose
     // distance is NaN, is ignored too.
-    if (!(Vec3::Distance(vector3, worldPos) >= SAME_POINT_DISTANCE)) return;
-    worldPos = vector3;
+    if (!(Vec3::Distance(vector3, worldPos_) >= SAME_POINT_DISTANCE)) return;
+    worldPos_ = vector3;
+    Wake();
+}
+
+void CodeInfoWindow::SetBaseOffset(float baseOffset) {
+    baseOffset_ = baseOffset;
+    Wake();
+}
+
+void CodeInfoWindow::SetBaseDistance(float baseDistance) {
+    baseDistance_ = baseDistance;
+    Wake();
 }
 
 bool CodeInfoWindow::IsStringEmpty(std::string_view str) {
@@ -88,7 +100,7 @@ void CodeInfoWindow::UpdateSize() {
 }
 
 float CodeInfoWindow::DistanceScale(float distance) const {
-    float scale = distance > 0 ? baseDistance / distance : 1;
+    float scale = distance > 0 ? baseDistance_ / distance : 1;
     if (!std::isfinite(scale)) scale = 1;
     if (scale > 1 && !enableLargerThan1f) scale = 1;
     if (scale < minScale) scale = minScale;
@@ -151,8 +163,8 @@ std::optional<CodeInfoWindow::Look> CodeInfoWindow::LookOf(const OverlayBatch& b
                 element.transform.LocalRotation(),
                 graphic.Revision(),
                 rect ? rect->Revision() : 0,
-                graphic.color,
-                batched.image ? batched.image->texture.get() : nullptr};
+                graphic.GetColor(),
+                batched.image ? batched.image->MainTexture().get() : nullptr};
 }
 
 bool CodeInfoWindow::Look::SameButPlacement(const Look& other) const {
@@ -162,29 +174,41 @@ bool CodeInfoWindow::Look::SameButPlacement(const Look& other) const {
 }
 
 void CodeInfoWindow::OnGui(GuiRecorder&) {
+    if (slotsHeld_) {
+        for (Batched& batched : batched_) batched.slot.Release();
+        slotsHeld_ = false;
+    }
     const Camera* camera = GetScene().MainCamera();
     if (!camera) return;
     OverlayBatch* batch = batchLink_.For(Object());
     const ScreenProjector projector = batch ? batch->ProjectorFor(*camera) : ScreenProjector(*camera);
     float scale = 1;
     if (enableAutoScale) {
-        scale = DistanceScale(Vec3::Distance(projector.Position(), worldPos));
+        scale = DistanceScale(Vec3::Distance(projector.Position(), worldPos_));
         const Vec3 scaled{scale, scale, scale};
         if (GetTransform().LocalScale() != scaled) GetTransform().SetLocalScale(scaled);
     }
-    const Vec3 anchor = projector.WorldToScreenPoint(worldPos);
+    const Vec3 anchor = projector.WorldToScreenPoint(worldPos_);
     anchorInFront_ = anchor.z > 0 && anchor.IsFinite();
-    if (!anchorInFront_) return;
-    const Vec3 screen{anchor.x, anchor.y + scale * baseOffset, anchor.z};
+    if (!anchorInFront_) {
+        // Nothing is drawn until the view or the window changes.
+        Rest();
+        return;
+    }
+    const Vec3 screen{anchor.x, anchor.y + scale * baseOffset_, anchor.z};
     if (!batch) {
         SetScreenPositionOf(Object(), screen);
         return;
     }
     placement_.Place(Object(), batch->Object(), screen);
     std::optional<Mat4> windowToScreen;
+    // Whether every piece shown was held as it was: then so is the window
+    // until something it shows changes.
+    bool unchanged = true;
     for (Batched& batched : batched_) {
-        const Graphic* graphic = batched.graphic.Get();
+        Graphic* graphic = batched.graphic.Get();
         if (!graphic) continue;
+        if (!graphic->IsDrawnBy(*this)) graphic->SetDrawer(*this);
         // The window is active (its hook runs), so its own children need only
         // their own flag.
         const SceneObject& element = graphic->Object();
@@ -193,7 +217,11 @@ void CodeInfoWindow::OnGui(GuiRecorder&) {
         if (!shown) continue;
         const std::optional<Look> look = LookOf(*batch, batched);
         const bool sameGraphic = look && batched.drawnFrom && batched.drawnFrom->SameButPlacement(*look);
-        if (sameGraphic && batched.drawnFrom->window == look->window && batched.slot.Keep(*batch)) continue;
+        if (sameGraphic && batched.drawnFrom->window == look->window && batched.slot.Hold(*batch, element)) {
+            slotsHeld_ = true;
+            continue;
+        }
+        unchanged = false;
         if (!windowToScreen) windowToScreen = ScreenPlacement::ToScreen(Object(), batch->Object());
         // The template's graphics are on the window or on its children.
         const Mat4 toScreen = &element == &Object()           ? *windowToScreen
@@ -202,6 +230,7 @@ void CodeInfoWindow::OnGui(GuiRecorder&) {
         if (!(sameGraphic && batched.slot.Move(*batch, toScreen))) batched.slot.SetGraphic(*batch, *graphic, toScreen);
         batched.drawnFrom = look;
     }
+    if (unchanged) Rest();
 }
 
 }  // namespace siteview

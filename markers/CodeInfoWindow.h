@@ -7,7 +7,7 @@
 // measured width of its text; its height is that of one of two layouts, with
 // or without the title line. Every frame, while its object is active, it
 // scales itself with the camera's distance to its anchor and stands the
-// scaled baseOffset pixels above the anchor's screen point.
+// scaled BaseOffset pixels above the anchor's screen point.
 //
 // A window is not a marker's child: its owner makes it as a copy of a
 // template (MakeInfoWindowTemplate in InfoWindowTemplate.h), places it under
@@ -19,10 +19,18 @@
 // the window switches their own draws off (and, when that leaves nothing for
 // the overlay layout to do in its hierarchy, has the layout skip it), and
 // every frame it hands them to the batch, or keeps what it handed in when
-// neither the window's placement nor the graphic changed. While the anchor is behind the camera (projected depth not
-// positive) it hands nothing in and stays where it was, so a window never
-// appears mirrored at a place where nothing is; it comes back once the anchor
-// is in front again.
+// neither the window's placement nor the graphic changed. While the anchor is
+// behind the camera (projected depth not positive) it hands nothing in and
+// stays where it was, so a window never appears mirrored at a place where
+// nothing is; it comes back once the anchor is in front again.
+//
+// A window that drew what it drew in the last frame (or whose anchor is
+// behind the camera) rests (Component::Rest), its pieces held in the batch,
+// until the view, the scene's make-up, the window or one of its graphics
+// changes: it is the drawer of its graphics (Graphic::SetDrawer), so their
+// texts, colours, pictures and rectangles wake it, and its own setters do.
+// Whoever changes its scale settings (enableAutoScale, enableLargerThan1f,
+// minScale) or moves its elements on a live window wakes it (Wake).
 #pragma once
 
 #include <cstdint>
@@ -69,9 +77,6 @@ public:
     bool enableAutoScale = true;
     bool enableLargerThan1f = false;
     float minScale = 0.5f;
-    Vec3 worldPos;
-    float baseOffset = 40;
-    float baseDistance = 100;
     Ref<UiRect> rT;
     Ref<UiRect> contentRt;
     int type = TYPE_NO_TITLE;
@@ -81,8 +86,15 @@ public:
     // A sub-content that is not empty is shown alone (no title line);
     // otherwise content is shown under the title line. Then resizes.
     void SetContent(const std::string& content, const std::string& subContent);
+    const Vec3& WorldPos() const { return worldPos_; }
     // Ignored when the point is within SAME_POINT_DISTANCE of the current one.
     void SetWorldPos(const Vec3& vector3);
+    // Pixels between the anchor's screen point and the window's, at scale 1.
+    float BaseOffset() const { return baseOffset_; }
+    void SetBaseOffset(float baseOffset);
+    // The camera distance at which the window is drawn at scale 1.
+    float BaseDistance() const { return baseDistance_; }
+    void SetBaseDistance(float baseDistance);
 
     // True for an empty text or one made only of white space (Unicode's
     // White_Space characters).
@@ -150,10 +162,16 @@ private:
     // follow: it is handed in every frame.
     std::optional<Look> LookOf(const OverlayBatch& batch, Batched& batched) const;
 
+    Vec3 worldPos_;
+    float baseOffset_ = 40;
+    float baseDistance_ = 100;
     bool anchorInFront_ = true;
     ScreenPlacement placement_;
     // The images and texts of the window's hierarchy that the batch draws.
     std::vector<Batched> batched_;
+    // Some slot was held since the last release: a window that moves every
+    // frame does not walk its slots to release nothing.
+    bool slotsHeld_ = false;
     OverlayBatch::Link batchLink_;
 };
 

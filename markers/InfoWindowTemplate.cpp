@@ -22,7 +22,7 @@ Text& AddLine(Scene& scene, SceneObject& panel, const char* name, Vec2 pivot, Ve
     Text& text = line.AddComponent<Text>();
     text.SetFontSize(fontSize);
     text.SetAlignment(TextAlignment::MiddleCenter);
-    text.color = color;
+    text.SetColor(color);
     return text;
 }
 
@@ -34,7 +34,7 @@ CodeInfoWindow& MakeInfoWindowTemplate(Scene& scene, const std::string& title) {
     UiRect& panelRect = panel.AddComponent<UiRect>();
     panelRect.SetPivot({0.5f, 0});
     panelRect.SetSize({CodeInfoWindow::MIN_WIDTH, CodeInfoWindow::NO_TITLE_HEIGHT});
-    panel.AddComponent<Image>().color = Look::BACKGROUND;
+    panel.AddComponent<Image>().SetColor(Look::BACKGROUND);
 
     // The title shows only in the titled layout, so its place is fixed by
     // that layout's height; the content line stands on the bottom edge.

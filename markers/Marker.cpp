@@ -155,11 +155,11 @@ void Marker::RemoveInfoWindow() {
 }
 
 void Marker::SetInfoWindowOffset(float offset) {
-    if (CodeInfoWindow* window = codeInfoWindow.Get()) window->baseOffset = offset;
+    if (CodeInfoWindow* window = codeInfoWindow.Get()) window->SetBaseOffset(offset);
 }
 
 void Marker::SetInfoWindowBaseDistance(float baseDistance) {
-    if (CodeInfoWindow* window = codeInfoWindow.Get()) window->baseDistance = baseDistance;
+    if (CodeInfoWindow* window = codeInfoWindow.Get()) window->SetBaseDistance(baseDistance);
 }
 
 std::string Marker::ToJavaString() const {

@@ -82,7 +82,7 @@ void SiteScene::AddOverlayRoot(Scene& scene) {
     compassRect.SetPivot({0.5f, 0.5f});
     compassRect.SetScreenPosition({1280 - COMPASS_INSET, 720 - COMPASS_INSET, 0});
     compassRect.AnchorTo({1, 1}, {-COMPASS_INSET, -COMPASS_INSET});
-    compassButton.AddComponent<Image>().texture = MakeCompassPicture();
+    compassButton.AddComponent<Image>().SetTexture(MakeCompassPicture());
     compassButton_ = compassButton.SelfRef();
 }
 

@@ -108,7 +108,7 @@ void AddLabel(Scene& scene, SceneObject& canvas, const std::string& text, const 
     label.SetFontSize(fontSize);
     label.SetStyle(style);
     label.SetAlignment(TextAlignment::MiddleCenter);
-    label.color = color;
+    label.SetColor(color);
 }
 
 }  // namespace

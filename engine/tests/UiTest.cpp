@@ -173,7 +173,7 @@ TEST(Overlay, DrawsInHierarchyOrderAndSkipsWhatIsNotShown) {
     OverlayFixture f;
     f.scene.CreateObject("second camera").AddComponent<Camera>().depth = 1;
     auto colored = [](Image& image, float red) -> Image& {
-        image.color = {red, 0, 0, 1};
+        image.SetColor({red, 0, 0, 1});
         return image;
     };
     Image& a = colored(f.Element("a"), 1);
@@ -186,10 +186,10 @@ TEST(Overlay, DrawsInHierarchyOrderAndSkipsWhatIsNotShown) {
     colored(f.Element("d"), 7);
     SceneObject& loose = f.scene.CreateObject("not under a canvas");
     loose.AddComponent<UiRect>();
-    loose.AddComponent<Image>().color = {8, 0, 0, 1};
+    loose.AddComponent<Image>().SetColor({8, 0, 0, 1});
     SceneObject& pattern = f.scene.CreateTemplate("template");
     pattern.AddComponent<UiRect>();
-    pattern.AddComponent<Image>().color = {9, 0, 0, 1};
+    pattern.AddComponent<Image>().SetColor({9, 0, 0, 1});
     SceneObject& later = f.scene.CreateObject("later canvas");
     later.AddComponent<Canvas>();
     colored(f.Element("e", &later), 10);
@@ -224,12 +224,12 @@ TEST(Overlay, TheCanvasWalkFollowsChildrenAddedShownHiddenAndHandedToTheirOwner)
         return order;
     };
     Image& a = f.Element("a");
-    a.color = {1, 0, 0, 1};
+    a.SetColor({1, 0, 0, 1});
     f.Frames(2);
     EXPECT_EQ(reds(), (std::vector<float>{1}));
 
     Image& b = f.Element("b");
-    b.color = {2, 0, 0, 1};
+    b.SetColor({2, 0, 0, 1});
     f.Frames(1);
     EXPECT_EQ(reds(), (std::vector<float>{1, 2}));
     a.GetUiRect()->SetLaidOutByOwner(true);
@@ -261,7 +261,7 @@ TEST(Overlay, MeshesAreRebuiltOnlyWhenTheRectangleChangesOrWhenAskedTo) {
     // Moving, turning and recolouring re-map the built mesh.
     rect.SetScreenPosition({30, 40, 0});
     graphic.Object().transform.SetLocalEulerAngles({0, 0, 45});
-    graphic.color = Color::Green();
+    graphic.SetColor(Color::Green());
     rect.SetSize({100, 50});  // unchanged
     f.Frames(1);
     EXPECT_EQ(graphic.builds, 1);
@@ -304,7 +304,7 @@ TEST(Overlay, ImagesDrawTheirTextureAndAGraphicWithoutRectangleDrawsNothing) {
     OverlayFixture f;
     auto picture = std::make_shared<Texture>(4, 4);
     Image& image = f.Element("image");
-    image.texture = picture;
+    image.SetTexture(picture);
     SceneObject& bare = f.scene.CreateObject("bare", &f.canvas);
     bare.AddComponent<Image>();
     f.Frames(1);
@@ -415,6 +415,45 @@ TEST(Overlay, TextWithoutALoadableFontDrawsNothingAndLogsOnce) {
 
     SceneObject& outside = f.scene.CreateObject("outside");
     EXPECT_EQ(outside.AddComponent<Text>().GetFont(), nullptr);
+}
+
+// Rests after every GUI hook, as an element that draws graphics on their
+// behalf does while nothing changes.
+class RestingDrawer : public Cloneable<RestingDrawer> {
+protected:
+    void OnGui(GuiRecorder&) override { Rest(); }
+};
+
+TEST(Overlay, EveryChangeOfAGraphicsLookWakesItsDrawerAndACopyHasNone) {
+    OverlayFixture f;
+    RestingDrawer& drawer = f.scene.CreateObject("drawer").AddComponent<RestingDrawer>();
+    Image& image = f.Element("image");
+    Text& text = f.Element<Text>("text");
+    image.SetDrawer(drawer);
+    text.SetDrawer(drawer);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"colour", [&] { image.SetColor(Color::Red()); }},
+        {"picture", [&] { image.SetTexture(std::make_shared<Texture>(2, 2)); }},
+        {"mesh", [&] { image.SetVerticesDirty(); }},
+        {"text", [&] { text.SetText("new"); }},
+        {"rectangle size", [&] { image.GetUiRect()->SetSize({10, 10}); }},
+        {"rectangle pivot", [&] { text.GetUiRect()->SetPivot({1, 1}); }},
+        {"anchoring", [&] { image.GetUiRect()->AnchorTo({0.5f, 0.5f}, {0, 0}); }},
+    };
+    for (const auto& [name, change] : changes) {
+        // The text's first layout after a change renders it anew, itself a
+        // change: the drawer rests from the frame after.
+        f.Frames(2);
+        ASSERT_TRUE(drawer.IsResting()) << name;
+        change();
+        EXPECT_FALSE(drawer.IsResting()) << name;
+    }
+    const Image& copy = *f.scene.Instantiate(image.Object(), &f.canvas).GetComponent<Image>();
+    f.Frames(1);
+    EXPECT_TRUE(image.IsDrawnBy(drawer));
+    EXPECT_FALSE(copy.IsDrawnBy(drawer));
+    copy.WakeDrawer();
+    EXPECT_TRUE(drawer.IsResting());
 }
 
 }  // namespace

@@ -7,7 +7,24 @@
 
 namespace siteview {
 
-Graphic::Graphic(const Graphic& other) : Component(other), color(other.color), enabled(other.enabled) {}
+Graphic::Graphic(const Graphic& other) : Component(other), enabled(other.enabled), color_(other.color_) {}
+
+void Graphic::SetColor(const Color& color) {
+    color_ = color;
+    WakeDrawer();
+}
+
+void Graphic::SetVerticesDirty() {
+    verticesDirty_ = true;
+    ++revision_;
+    WakeDrawer();
+}
+
+void Graphic::SetDrawer(Component& drawer) { drawer_ = MakeRef(drawer); }
+
+void Graphic::WakeDrawer() const {
+    if (Component* drawer = drawer_.Get()) drawer->Wake();
+}
 
 void Graphic::PopulateMesh(Mesh& mesh) { FillQuad(mesh, LocalRect()); }
 
@@ -32,7 +49,7 @@ void Graphic::LayOut(const Mat4& toScreen, OverlayDraw& draw) {
     if (std::shared_ptr<const Mesh> onScreen = ScreenSpaceMesh()) {
         draw.mesh = std::move(onScreen);
         draw.texture = MainTexture();
-        draw.color = color;
+        draw.color = color_;
         return;
     }
     const Rect rect = LocalRect();
@@ -61,7 +78,7 @@ void Graphic::LayOut(const Mat4& toScreen, OverlayDraw& draw) {
     }
     draw.mesh = screenMesh_;
     draw.texture = MainTexture();
-    draw.color = color;
+    draw.color = color_;
 }
 
 }  // namespace siteview

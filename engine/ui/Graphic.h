@@ -10,6 +10,11 @@
 // graphic on an object without a UiRect is laid out in an empty rectangle,
 // where the base graphic draws nothing.
 //
+// A component that draws the graphic on its behalf (through the overlay
+// batch) and rests while nothing it draws changes names itself the graphic's
+// drawer: every change of the graphic's look (its mesh, colour or texture, or
+// its rectangle's size, pivot or anchoring) wakes the drawer.
+//
 // Subclasses derive from Cloneable<Self, Graphic>. A clone copies the
 // graphic's fields but builds its own mesh. The meshes are owned by the
 // graphic; a frame's OverlayDraw shares the screen mesh, which the next
@@ -33,19 +38,26 @@ struct OverlayDraw;
 
 class Graphic : public Component {
 public:
-    Color color = Color::White();
     bool enabled = true;
 
+    const Color& GetColor() const { return color_; }
+    void SetColor(const Color& color);
+
     // Makes the next layout rebuild the mesh.
-    void SetVerticesDirty() {
-        verticesDirty_ = true;
-        ++revision_;
-    }
+    void SetVerticesDirty();
     bool IsVerticesDirty() const { return verticesDirty_; }
     // Counts the changes that made the mesh stale (SetVerticesDirty): whoever
     // draws the graphic on its behalf compares it to tell a changed text or
     // look from an unchanged one without rebuilding anything.
     uint64_t Revision() const { return revision_; }
+
+    // The component woken by every change of the graphic's look; a copy of
+    // the graphic has none.
+    void SetDrawer(Component& drawer);
+    bool IsDrawnBy(const Component& drawer) const { return drawer_.Get() == &drawer; }
+    // Wakes the drawer, if any: for the graphic's own changes and those of
+    // its rectangle.
+    void WakeDrawer() const;
 
     // Fills mesh, which arrives empty, with the graphic's triangles in its own
     // frame (pixels, pivot at (0, 0), z = 0). The base fills the rectangle
@@ -85,6 +97,8 @@ private:
     // toScreen and fills draw with them.
     void LayOut(const Mat4& toScreen, OverlayDraw& draw);
 
+    Color color_ = Color::White();
+    Ref<Component> drawer_;
     bool verticesDirty_ = true;
     uint64_t revision_ = 0;
     Mesh localMesh_;

@@ -163,14 +163,14 @@ std::optional<OverlayBatch::Content> OverlayBatch::TextContent(const Text& text,
     content.alignment = text.Alignment();
     content.rect = text.LocalRect();
     content.toScreen = toScreen;
-    content.tint = text.color;
+    content.tint = text.GetColor();
     return content;
 }
 
 std::optional<OverlayBatch::Content> OverlayBatch::GraphicContent(const Graphic& graphic, const Mat4& toScreen) {
     if (const auto* text = dynamic_cast<const Text*>(&graphic)) return TextContent(*text, toScreen);
     if (const auto* image = dynamic_cast<const Image*>(&graphic)) {
-        return RectContent(Layer::Panels, image->texture, image->LocalRect(), toScreen, image->color);
+        return RectContent(Layer::Panels, image->MainTexture(), image->LocalRect(), toScreen, image->GetColor());
     }
     return std::nullopt;
 }

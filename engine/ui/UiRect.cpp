@@ -6,6 +6,7 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/OverlaySpace.h"
 
 namespace siteview {
@@ -31,13 +32,20 @@ void UiRect::SetSize(Vec2 size) {
     const Vec2 clamped{std::max(size.x, 0.0f), std::max(size.y, 0.0f)};
     if (clamped.x == size_.x && clamped.y == size_.y) return;
     size_ = clamped;
-    ++revision_;
+    NoteChange();
 }
 
 void UiRect::SetPivot(Vec2 pivot) {
     if (!IsFinite(pivot) || (pivot.x == pivot_.x && pivot.y == pivot_.y)) return;
     pivot_ = pivot;
+    NoteChange();
+}
+
+void UiRect::NoteChange() {
     ++revision_;
+    for (const auto& component : Object().Components()) {
+        if (const auto* graphic = dynamic_cast<const Graphic*>(component.get())) graphic->WakeDrawer();
+    }
 }
 
 Rect UiRect::LocalRect() const { return {-pivot_.x * size_.x, -pivot_.y * size_.y, size_.x, size_.y}; }
@@ -51,12 +59,12 @@ void UiRect::AnchorTo(Vec2 point, Vec2 offset) {
     anchored_ = true;
     anchorPoint_ = point;
     anchorOffset_ = offset;
-    ++revision_;
+    NoteChange();
 }
 
 void UiRect::ClearAnchor() {
     anchored_ = false;
-    ++revision_;
+    NoteChange();
 }
 
 }  // namespace siteview

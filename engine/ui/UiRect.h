@@ -15,7 +15,8 @@
 // next layout.
 //
 // Graphics on the same object rebuild their meshes when the size or the
-// pivot changes.
+// pivot changes; any change of the size, pivot or anchoring wakes their
+// drawers (Graphic::SetDrawer).
 //
 // An element that lays out and draws its whole hierarchy itself (through the
 // overlay batch) marks its rectangle laid out by its owner: the overlay
@@ -68,6 +69,8 @@ public:
     uint64_t Revision() const { return revision_; }
 
 private:
+    void NoteChange();
+
     Vec2 size_{100, 100};
     Vec2 pivot_{0.5f, 0.5f};
     bool anchored_ = false;

@@ -154,8 +154,8 @@ TEST(GridManagerAndroid, RefusedPayloadsLogTheirLinesAndChangeNothing) {
         EXPECT_EQ(frame.OriginPos(), origin) << c.payload;
         EXPECT_EQ(frame.color, color) << c.payload;
         EXPECT_EQ(window.content->GetText(), "x") << c.payload;
-        EXPECT_EQ(window.baseOffset, 40) << c.payload;
-        EXPECT_EQ(window.baseDistance, 100) << c.payload;
+        EXPECT_EQ(window.BaseOffset(), 40) << c.payload;
+        EXPECT_EQ(window.BaseDistance(), 100) << c.payload;
     }
 }
 
@@ -190,8 +190,8 @@ TEST(GridManagerAndroid, CellCommandsReachTheDrawnCell) {
     EXPECT_EQ(window->type, CodeInfoWindow::TYPE_WITH_TITLE);
     s.Send("SetSingleGridInfoWindowOffsetAndroid", "3,0,7^ 12.5 ");
     s.Send("SetSingleGridInfoWindowBaseDistanceAndroid", "3,0,7^250");
-    EXPECT_EQ(window->baseOffset, 12.5f);
-    EXPECT_EQ(window->baseDistance, 250);
+    EXPECT_EQ(window->BaseOffset(), 12.5f);
+    EXPECT_EQ(window->BaseDistance(), 250);
     s.Send("RemoveInfoWindowAndroid", "3,0,7");
     EXPECT_TRUE(window->Object().IsDestroyed());
 

@@ -3,6 +3,8 @@
 // the click test.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/ui/Text.h"
@@ -125,17 +127,17 @@ TEST(GridManager, DrawnCellsFollowUnitLengthAndOriginAtOnce) {
     s.manager->ShowSingleGridInfoWindow("1,0,0", "Room", "", true);
     SingleGrid& cell = *s.Cell("1,0,0");
     ASSERT_TRUE(cell.InfoWindow());
-    EXPECT_EQ(cell.InfoWindow()->worldPos, Vec3(1.5f, 0.5f, 0.5f));
+    EXPECT_EQ(cell.InfoWindow()->WorldPos(), Vec3(1.5f, 0.5f, 0.5f));
 
     s.manager->SetGridUnitLength(2, 2, 2);
     EXPECT_EQ(cell.GetTransform().Position(), Vec3(3, 1, 1));
     EXPECT_EQ(cell.GetTransform().LocalScale(), Vec3(2, 2, 2));
-    EXPECT_EQ(cell.InfoWindow()->worldPos, Vec3(3, 1, 1));
+    EXPECT_EQ(cell.InfoWindow()->WorldPos(), Vec3(3, 1, 1));
     EXPECT_EQ(info->RealPos(), Vec3(3, 1, 1)) << "the caller's record is the cell's";
 
     s.manager->SetOriginPos(10, 0, 0);
     EXPECT_EQ(cell.GetTransform().Position(), Vec3(13, 1, 1));
-    EXPECT_EQ(cell.InfoWindow()->worldPos, Vec3(13, 1, 1));
+    EXPECT_EQ(cell.InfoWindow()->WorldPos(), Vec3(13, 1, 1));
     EXPECT_EQ(info->ID(), "1,0,0");
 
     // A smaller size leaves the cell where it is, outside the frame.
@@ -208,7 +210,7 @@ TEST(GridManager, InfoWindowIsMadeHiddenOrShownUnderTheCanvas) {
     EXPECT_FALSE(window->Object().ActiveSelf());
     EXPECT_EQ(window->content->GetText(), "x");
     EXPECT_EQ(window->type, CodeInfoWindow::TYPE_WITH_TITLE);
-    EXPECT_EQ(window->baseOffset, 40);
+    EXPECT_EQ(window->BaseOffset(), 40);
 
     s.manager->ShowSingleGridInfoWindow("0,0,0", "x", "Room 2", true);
     EXPECT_EQ(cell.InfoWindow(), window) << "the window is made once";
@@ -218,8 +220,8 @@ TEST(GridManager, InfoWindowIsMadeHiddenOrShownUnderTheCanvas) {
 
     s.manager->SetSingleGridInfoWindowOffset("0,0,0", 12.5f);
     s.manager->SetSingleGridInfoWindowBaseDistance("0,0,0", 30);
-    EXPECT_EQ(window->baseOffset, 12.5f);
-    EXPECT_EQ(window->baseDistance, 30);
+    EXPECT_EQ(window->BaseOffset(), 12.5f);
+    EXPECT_EQ(window->BaseDistance(), 30);
 
     // Hiding the frame leaves the window; removing it lets a new one be made.
     s.manager->SetGridShow(false);
@@ -230,7 +232,7 @@ TEST(GridManager, InfoWindowIsMadeHiddenOrShownUnderTheCanvas) {
     s.manager->ShowSingleGridInfoWindow("0,0,0", "again", "", true);
     ASSERT_TRUE(cell.InfoWindow());
     EXPECT_NE(cell.InfoWindow(), window);
-    EXPECT_EQ(cell.InfoWindow()->baseOffset, 40);
+    EXPECT_EQ(cell.InfoWindow()->BaseOffset(), 40);
 }
 
 TEST(GridManager, WithoutACellTemplateNothingIsDrawnAndNothingLogged) {
@@ -273,6 +275,44 @@ TEST(GridManager, ClickTestNeedsAListenerAShownFrameAndAHit) {
         EXPECT_EQ(s.manager->ConsumeClick(CENTRE), c.taken);
         EXPECT_EQ(picked, c.taken ? Lines{"3,0,7^0#0#0^1#1#1^3#0#7^3.5#0.5#7.5^3.5#0.5#7.5"} : Lines{});
         EXPECT_TRUE(s.Frame().singleGridTable.empty()) << "a click draws nothing";
+    }
+}
+
+// A cell's window keeps its pieces in the overlay while nothing changes; a
+// change made while the camera is still shows as in a scene built with it.
+TEST(GridManager, ACellWindowChangedWhileTheCameraIsStillShowsAsInAFreshScene) {
+    using Change = std::function<void(GridScene&)>;
+    const auto setUp = [](GridScene& s) {
+        s.ShowTenByOneByTen();
+        s.manager->DrawSingleGrid(Vec3{3.5f, 0.5f, 7.5f}, HALF_RED);
+        s.manager->ShowSingleGridInfoWindow("3,0,7", "Room", "", true);
+    };
+    const auto overlay = [](const FrameDrawList& list) {
+        std::vector<std::vector<Vec3>> shown;
+        for (const OverlayDraw& draw : list.overlay) shown.push_back(draw.mesh->Vertices());
+        return shown;
+    };
+    const struct {
+        const char* name;
+        Change change;
+    } cases[] = {
+        {"offset", [](GridScene& s) { s.manager->SetSingleGridInfoWindowOffset("3,0,7", 90); }},
+        {"base distance", [](GridScene& s) { s.manager->SetSingleGridInfoWindowBaseDistance("3,0,7", 5); }},
+        {"text", [](GridScene& s) { s.manager->ShowSingleGridInfoWindow("3,0,7", "Room 12345", "", true); }},
+        {"unit length", [](GridScene& s) { s.manager->SetGridUnitLength(1.5f, 1, 1); }},
+    };
+    for (const auto& c : cases) {
+        GridScene running;
+        setUp(running);
+        for (int i = 0; i < 3; ++i) running.RunFrame();
+        ASSERT_TRUE(running.Cell("3,0,7")->InfoWindow()->IsResting()) << c.name;
+        c.change(running);
+        const auto changed = overlay(running.RunFrame());
+
+        GridScene fresh;
+        setUp(fresh);
+        c.change(fresh);
+        EXPECT_EQ(changed, overlay(fresh.RunFrame())) << c.name;
     }
 }
 

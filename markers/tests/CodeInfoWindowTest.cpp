@@ -172,11 +172,11 @@ TEST(CodeInfoWindow, SetWorldPosIgnoresTinyMovesAndPointsThatAreNotFinite) {
     WindowFixture f;
     f.window.SetWorldPos({1, 2, 3});
     f.window.SetWorldPos({1, 2, 3.000001f});
-    EXPECT_EQ(f.window.worldPos, Vec3(1, 2, 3));
+    EXPECT_EQ(f.window.WorldPos(), Vec3(1, 2, 3));
     f.window.SetWorldPos({NAN, 2, 3});
-    EXPECT_EQ(f.window.worldPos, Vec3(1, 2, 3));
+    EXPECT_EQ(f.window.WorldPos(), Vec3(1, 2, 3));
     f.window.SetWorldPos({1, 2, 3.001f});
-    EXPECT_EQ(f.window.worldPos, Vec3(1, 2, 3.001f));
+    EXPECT_EQ(f.window.WorldPos(), Vec3(1, 2, 3.001f));
 }
 
 TEST(CodeInfoWindow, ShowSetsTheActiveState) {

@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/graphics/Mesh.h"
+#include "engine/graphics/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/OverlayBatch.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 #include "markers/CircleMarker.h"
 #include "markers/CodeInfoWindow.h"
@@ -75,8 +78,16 @@ TEST(IncrementalOverlay, AfterAnyChangeTheOverlayIsThatOfASceneBuiltInTheFinalSt
         f.markers->SetMarkerColor("ring", Color::Red(), Color::Green(), 0.3f);
     };
     const Change recolourPanel = [](MarkerFixture& f) {
-        f.Get("icon").codeInfoWindow->Object().GetComponent<Image>()->color = Color::Red();
+        f.Get("icon").codeInfoWindow->Object().GetComponent<Image>()->SetColor(Color::Red());
     };
+    const Change repicturePanel = [](MarkerFixture& f) {
+        f.Get("ring").codeInfoWindow->Object().GetComponent<Image>()->SetTexture(std::make_shared<Texture>(2, 2));
+    };
+    const Change offsetWindow = [](MarkerFixture& f) { f.markers->SetMarkerInfoWindowOffset("icon", 70); };
+    const Change distanceWindow = [](MarkerFixture& f) {
+        f.markers->SetMarkerCodeInfoWindowBaseDistance("ring", 10);
+    };
+    const Change resizeText = [](MarkerFixture& f) { f.Get("icon").codeInfoWindow->content->SetFontSize(20); };
     const Change nothing = [](MarkerFixture&) {};
     const Change removeRing = [](MarkerFixture& f) { f.markers->RemoveMarker("ring"); };
     const Change hideBare = [](MarkerFixture& f) { f.markers->ShowMarker("bare", false); };
@@ -105,6 +116,16 @@ TEST(IncrementalOverlay, AfterAnyChangeTheOverlayIsThatOfASceneBuiltInTheFinalSt
         {"marker hidden, camera still", {nothing, hideBare}, hideBare},
         {"ring marker removed, camera still", {nothing, removeRing}, removeRing},
         {"screen resized, camera still", {nothing, resizeScreen}, resizeScreen},
+        {"window text changed, camera still", {nothing, newText}, newText},
+        {"window background recoloured, camera still", {nothing, recolourPanel}, recolourPanel},
+        {"window background given a picture, camera still", {nothing, repicturePanel}, repicturePanel},
+        {"window offset changed, camera still", {nothing, offsetWindow}, offsetWindow},
+        {"window base distance changed, camera still", {nothing, distanceWindow}, distanceWindow},
+        {"window font size changed, camera still", {nothing, resizeText}, resizeText},
+        {"window anchor behind the camera, then in front",
+         {[](MarkerFixture& f) { f.camera->GetTransform().SetPosition({0, 0, 40}); }, nothing,
+          [](MarkerFixture& f) { f.camera->GetTransform().SetPosition({0, 0, 0}); }},
+         nothing},
         {"canvas hidden, then shown",
          {[](MarkerFixture& f) { f.canvas->SetActive(false); }, [](MarkerFixture& f) { f.canvas->SetActive(true); }},
          nothing},
@@ -141,6 +162,8 @@ TEST(IncrementalOverlay, ACameraMoveRewritesPositionsWithoutRebuildingAndAStillF
     const uint64_t builds = batch.BuildCount();
     f.Frames(2);
     EXPECT_EQ(batch.BuildCount(), builds);
+    EXPECT_TRUE(f.Get("icon").codeInfoWindow->IsResting());
+    EXPECT_TRUE(f.Get("ring").codeInfoWindow->IsResting());
 
     f.camera->GetTransform().SetPosition({0.5f, 0, 0});
     f.Frames();

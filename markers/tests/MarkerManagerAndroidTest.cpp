@@ -80,7 +80,7 @@ TEST(MarkerManagerAndroid, RefusedPayloadsLogTheirUsageAndChangeNothing) {
         EXPECT_EQ(f.Get("m1").Width(), 10);
         EXPECT_FALSE(f.Get("m1").mColorMarker);
         EXPECT_EQ(f.Get("m1").codeInfoWindow->content->GetText(), "before");
-        EXPECT_EQ(f.Get("m1").codeInfoWindow->baseOffset, 40);
+        EXPECT_EQ(f.Get("m1").codeInfoWindow->BaseOffset(), 40);
     }
 }
 
@@ -122,8 +122,8 @@ TEST(MarkerManagerAndroid, CommandsReachTheRegistry) {
     EXPECT_EQ(window->content->GetText(), "title");
     f.Send("SetMarkerInfoWindowOffsetAndroid", "m1^12.5");
     f.Send("SetMarkerInfoWindowBaseDistanceAndroid", "m1^250");
-    EXPECT_EQ(window->baseOffset, 12.5f);
-    EXPECT_EQ(window->baseDistance, 250);
+    EXPECT_EQ(window->BaseOffset(), 12.5f);
+    EXPECT_EQ(window->BaseDistance(), 250);
     f.Send("RemoveInfoWindowAndroid", "m1");
     EXPECT_FALSE(f.Get("m1").codeInfoWindow);
 

@@ -197,8 +197,8 @@ TEST(MarkerManager, PerIdOperationsReachTheMarker) {
     f.markers->ShowInfoWindow("m", "a", "", true);
     f.markers->SetMarkerInfoWindowOffset("m", 5);
     f.markers->SetMarkerCodeInfoWindowBaseDistance("m", 6);
-    EXPECT_EQ(marker.codeInfoWindow->baseOffset, 5);
-    EXPECT_EQ(marker.codeInfoWindow->baseDistance, 6);
+    EXPECT_EQ(marker.codeInfoWindow->BaseOffset(), 5);
+    EXPECT_EQ(marker.codeInfoWindow->BaseDistance(), 6);
     f.markers->RemoveInfoWindow("m");
     EXPECT_FALSE(marker.codeInfoWindow);
     EXPECT_TRUE(f.markers->ContainsMarker("m"));

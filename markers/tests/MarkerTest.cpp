@@ -270,8 +270,8 @@ TEST(Marker, TheInfoWindowIsMadeOnceAndTakesItsTextEvenWhenHidden) {
     EXPECT_EQ(window->Object().Parent(), f.canvas);
     EXPECT_FALSE(marker.IsShowInfoWindow());
     EXPECT_EQ(window->content->GetText(), "hidden text");
-    EXPECT_EQ(window->worldPos, Vec3(0, 0, 50));
-    EXPECT_EQ(window->baseOffset, 40) << "the offset set before the window existed is gone";
+    EXPECT_EQ(window->WorldPos(), Vec3(0, 0, 50));
+    EXPECT_EQ(window->BaseOffset(), 40) << "the offset set before the window existed is gone";
 
     marker.ShowInfoWindow("title", "sub", true);
     EXPECT_EQ(marker.codeInfoWindow.Get(), window);
@@ -279,10 +279,10 @@ TEST(Marker, TheInfoWindowIsMadeOnceAndTakesItsTextEvenWhenHidden) {
     EXPECT_EQ(window->content->GetText(), "sub");
     marker.SetInfoWindowOffset(12);
     marker.SetInfoWindowBaseDistance(7);
-    EXPECT_EQ(window->baseOffset, 12);
-    EXPECT_EQ(window->baseDistance, 7);
+    EXPECT_EQ(window->BaseOffset(), 12);
+    EXPECT_EQ(window->BaseDistance(), 7);
     marker.SetRealPos({0, 1, 50});
-    EXPECT_EQ(window->worldPos, Vec3(0, 1, 50));
+    EXPECT_EQ(window->WorldPos(), Vec3(0, 1, 50));
 
     marker.RemoveInfoWindow();
     EXPECT_FALSE(marker.codeInfoWindow);

@@ -236,8 +236,8 @@ TEST_F(GoldenGlTest, OverlayTextImagesAndGui) {
     text.SetAlignment(TextAlignment::MiddleCenter);
     SceneObject& turned = AddElement(canvas, {40, 34, 0}, {56, 26});
     turned.transform.SetLocalEulerAngles({0, 0, 20});
-    turned.AddComponent<Image>().color = Color(0.1f, 0.75f, 0.55f, 0.85f);
-    AddElement(canvas, {124, 36, 0}, {44, 44}).AddComponent<Image>().texture = Gradient();
+    turned.AddComponent<Image>().SetColor(Color(0.1f, 0.75f, 0.55f, 0.85f));
+    AddElement(canvas, {124, 36, 0}, {44, 44}).AddComponent<Image>().SetTexture(Gradient());
     scene_.CreateObject("Badge").AddComponent<GuiBadge>().texture = Gradient();
     EXPECT_TRUE(MatchesGolden("overlay", Shoot()));
 }
@@ -245,7 +245,7 @@ TEST_F(GoldenGlTest, OverlayTextImagesAndGui) {
 TEST_F(GoldenGlTest, CustomMeshGraphic) {
     AddBackdrop();
     SceneObject& canvas = AddCanvas();
-    AddElement(canvas, {80, 60, 0}, {90, 90}).AddComponent<HueRing>().color = Color(1, 1, 1, 0.9f);
+    AddElement(canvas, {80, 60, 0}, {90, 90}).AddComponent<HueRing>().SetColor(Color(1, 1, 1, 0.9f));
     EXPECT_TRUE(MatchesGolden("custom_mesh", Shoot()));
 }
 
