@@ -96,6 +96,9 @@ void SceneBuilder::CheckObjectCount(const std::vector<int>& roots) const {
 }
 
 RoutineOf<Ref<SceneObject>> SceneBuilder::Build(int sceneIndex, bool show, Ref<SceneObject>& lastScene) {
+    if (BudgetSpent()) co_await NextFrame{};
+    // Finding the roots and counting the objects is the first unit.
+    const SteadyClock::time_point setupStart = SteadyClock::now();
     std::string sceneName;
     const std::vector<int> roots = RootNodes(sceneIndex, sceneName);
     CheckObjectCount(roots);
@@ -111,6 +114,7 @@ RoutineOf<Ref<SceneObject>> SceneBuilder::Build(int sceneIndex, bool show, Ref<S
     // Depth first, children in file order: the stack holds (node, parent) pairs.
     std::vector<std::pair<int, Ref<SceneObject>>> pending;
     for (auto node = roots.rbegin(); node != roots.rend(); ++node) pending.emplace_back(*node, root);
+    Charge(SecondsSince(setupStart));
     while (!pending.empty()) {
         if (BudgetSpent()) {
             co_await NextFrame{};

@@ -151,7 +151,13 @@ void Scene::ForEachActive(Hook&& hook) {
     }
 }
 
+double Scene::FrameElapsedSeconds() const {
+    if (!inFrame_) return 0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStartedAt_).count();
+}
+
 void Scene::RunFrame(std::optional<double> delta) {
+    frameStartedAt_ = std::chrono::steady_clock::now();
     inFrame_ = true;
     ++frameCount_;
     if (delta) {
@@ -182,6 +188,7 @@ void Scene::RunFrame(std::optional<double> delta) {
     ForEachActive([&](Component& c) { c.OnGui(gui); });
     Guarded([&] { OverlayLayout(*this, MainCameraList()).Run(); });
     DestructionPoint();
+    lastFrameSeconds_ = FrameElapsedSeconds();
     inFrame_ = false;
 }
 
