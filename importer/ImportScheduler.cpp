@@ -19,6 +19,10 @@ constexpr double UNIT_HEADROOM = 2;
 // The share of the budget always left free, for the jitter of the frame's
 // other steps and of the machine.
 constexpr double RESERVED_SHARE = 1.0 / 16;
+// The share of the budget the imports' own units may always use, however
+// much of the frame the rest of it takes, so that a busy scene slows an
+// import down without stalling it at one unit a frame.
+constexpr double GUARANTEED_SHARE = 1.0 / 4;
 
 double Finite(double seconds) { return std::isfinite(seconds) && seconds > 0 ? seconds : 0; }
 
@@ -46,6 +50,7 @@ bool ImportScheduler::BudgetSpent() {
     // Outside a frame the scene's stopwatch is idle and the units' own sum counts.
     const double used = std::max(GetScene().FrameElapsedSeconds(), spentSeconds_);
     const double room = std::max(UNIT_HEADROOM * expectedUnitSeconds_, RESERVED_SHARE * frameBudgetSeconds);
+    if (spentSeconds_ + room < GUARANTEED_SHARE * frameBudgetSeconds) return false;
     return !(used + room + tailSeconds_ < frameBudgetSeconds);
 }
 

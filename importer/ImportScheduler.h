@@ -12,7 +12,9 @@
 // started when the real time the frame has taken so far, plus room for a
 // unit (twice the longest of the recent ones, decaying, and never less than a
 // sixteenth of the budget), plus what the last frame spent after its final
-// unit (the rest of the frame's steps) would reach it.
+// unit (the rest of the frame's steps) would reach it. A quarter of the
+// budget stays the imports' own in any case: when the rest of the frame takes
+// it all, they still make headway rather than one unit a frame.
 #pragma once
 
 #include <cstdint>

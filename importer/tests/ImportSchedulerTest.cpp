@@ -89,6 +89,25 @@ TEST_P(ImportSchedulerTest, KeepsTheWholeFrameWithinTheBudget) {
     }
 }
 
+// A frame whose other work overruns the budget on its own still lets the
+// import use its guaranteed share, not one unit a frame.
+TEST(ImportSchedulerBusySceneTest, StillMakesHeadwayWhenTheFrameIsOverBudget) {
+    testing::RoutineRunner runner;
+    SceneObject& object = runner.scene.CreateObject("Importer");
+    object.AddComponent<BusyFrame>().updateSeconds = 0.006;
+    ImportScheduler& scheduler = ImportScheduler::FindOrAdd(object);
+    runner.Frame();
+
+    std::vector<int> unitsPerFrame;
+    runner.scene.Routines().Start(RunUnits(scheduler, 0.0001, 1000, unitsPerFrame));
+    for (int frame = 0; frame < 6; ++frame) runner.Frame();
+
+    ASSERT_GE(unitsPerFrame.size(), 6u);
+    int units = 0;
+    for (size_t frame = 2; frame + 1 < unitsPerFrame.size(); ++frame) units += unitsPerFrame[frame];
+    EXPECT_GT(units, static_cast<int>(unitsPerFrame.size()) * 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ImportSchedulerTest,
                          ::testing::Values(
                              // 3 ms of updates leave 1 ms, a quarter of it kept free.
@@ -97,8 +116,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImportSchedulerTest,
                              BudgetCase{"work after the import", 0, 0.002, 0.0002, 9},
                              // After a unit of 1.5 ms, twice its cost no longer fits.
                              BudgetCase{"long units", 0, 0, 0.0015, 1},
-                             // Nothing fits after the updates: one unit a frame still runs.
-                             BudgetCase{"no room at all", 0.005, 0, 0.0002, 1}),
+                             // Nothing fits after the updates: the quarter of the budget
+                             // that is the import's own still runs, less the room kept.
+                             BudgetCase{"no room at all", 0.005, 0, 0.0002, 3}),
                          [](const ::testing::TestParamInfo<BudgetCase>& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace
