@@ -10,7 +10,8 @@
 //               1024 x 1024 in its BIN chunk;
 // and two are real models of the validator corpus, when it is there. The ways:
 //   siteview   the GltfImporter building the scene through the frame loop,
-//              reading on its worker, until the import has ended;
+//              reading on its worker, until the import has ended, and one
+//              frame more (where the builder frees its bookkeeping);
 //   siteview-read  the importer's reading stage alone (parse, checks,
 //              conversion, decoding, on its threads), the like-for-like peer
 //              of the parsers;
@@ -420,14 +421,19 @@ std::string SiteviewImport(const Input& input, Figures& recorded) {
     bool done = false;
     std::string error;
     scene.Routines().Start(RunImport(importer, done, error));
-    while (!done) {
+    auto frame = [&] {
         clock.Advance(FRAME_60_HZ_SECONDS);
         const SteadyClock::time_point frameStart = SteadyClock::now();
         scene.RunFrame(FRAME_60_HZ_SECONDS);
         recorded.longestFrameSeconds =
             std::max(recorded.longestFrameSeconds, Seconds(SteadyClock::now() - frameStart).count());
+    };
+    while (!done) {
+        frame();
         if (scene.Routines().AllWaitingOnWorkers()) std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
+    // The frame after, which frees what the import no longer needs.
+    frame();
     return error;
 }
 

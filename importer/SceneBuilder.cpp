@@ -26,6 +26,11 @@ bool Gone(const Ref<SceneObject>& object) {
     return !target || target->IsDestroyed();
 }
 
+// Frees the handles at the next frame's routine step: releasing tens of
+// thousands of them costs about a millisecond, which the frame that built the
+// last node has no room for.
+Routine ReleaseNextFrame([[maybe_unused]] std::vector<Ref<SceneObject>> handles) { co_await NextFrame{}; }
+
 }  // namespace
 
 SceneBuilder::SceneBuilder(const ModelData& model, MaterialCache& materials, const ImportSettings& settings,
@@ -141,6 +146,8 @@ RoutineOf<Ref<SceneObject>> SceneBuilder::Build(int sceneIndex, bool show, Ref<S
         auto& player = root.Get()->AddComponent<AnimationPlayer>();
         player.clips = model_.animations;
         player.targets = std::move(built);
+    } else {
+        scene_.Routines().Start(ReleaseNextFrame(std::move(built)));
     }
     co_return root;
 }
