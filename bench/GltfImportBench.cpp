@@ -10,7 +10,8 @@
 //               1024 x 1024 in its BIN chunk;
 // and two are real models of the validator corpus, when it is there. The ways:
 //   siteview   the GltfImporter building the scene through the frame loop,
-//              reading on its worker, until the import has ended;
+//              reading on its worker, until the import has ended, and one
+//              frame more (where the builder frees its bookkeeping);
 //   siteview-read  the importer's reading stage alone (parse, checks,
 //              conversion, decoding, on its threads), the like-for-like peer
 //              of the parsers;
@@ -18,7 +19,7 @@
 //   assimp     that importer alone, its embedded textures then decoded with
 //              the engine's image decoder (it has none of its own);
 //   read-file  the model file read from disk by the FileLoader, the floor.
-// Each run records its mean time and its peak resident memory above what the
+// Each run records its median time and its peak resident memory above what the
 // process held before it (sampled every millisecond, on one more run that is
 // not timed). After the runs it prints, per input, siteview's
 // time as ratios of each peer's, the peaks, and siteview's longest
@@ -363,27 +364,30 @@ private:
 };
 
 struct Figures {
-    double meanSeconds = 0;
+    double medianSeconds = 0;
     double peakBytes = 0;
     double longestFrameSeconds = 0;
 };
 std::map<std::string, std::map<std::string, Figures>> figures;  // by input, then way
 
-// Runs one import per iteration and records its mean time and peak memory.
+// Runs one import per iteration and records its median time (one slow run on
+// a busy machine moves it little) and peak memory.
 void Measure(benchmark::State& state, const Input& input, const std::string& way,
              const std::function<std::string(Figures&)>& importOnce) {
     Figures& recorded = figures[input.name][way];
-    double total = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         const SteadyClock::time_point start = SteadyClock::now();
         const std::string error = importOnce(recorded);
-        total += Seconds(SteadyClock::now() - start).count();
+        times.push_back(Seconds(SteadyClock::now() - start).count());
         if (!error.empty()) {
             state.SkipWithError(error.c_str());
             return;
         }
     }
-    recorded.meanSeconds = total / static_cast<double>(state.iterations());
+    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
+    recorded.medianSeconds = times[times.size() / 2];
+    state.counters["median_ms"] = recorded.medianSeconds * 1000;
     // The sampler slows page faults, so memory is measured on a run of its own.
     const uint64_t before = ResidentBytes();
     PeakSampler sampler;
@@ -417,14 +421,19 @@ std::string SiteviewImport(const Input& input, Figures& recorded) {
     bool done = false;
     std::string error;
     scene.Routines().Start(RunImport(importer, done, error));
-    while (!done) {
+    auto frame = [&] {
         clock.Advance(FRAME_60_HZ_SECONDS);
         const SteadyClock::time_point frameStart = SteadyClock::now();
         scene.RunFrame(FRAME_60_HZ_SECONDS);
         recorded.longestFrameSeconds =
             std::max(recorded.longestFrameSeconds, Seconds(SteadyClock::now() - frameStart).count());
+    };
+    while (!done) {
+        frame();
         if (scene.Routines().AllWaitingOnWorkers()) std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
+    // The frame after, which frees what the import no longer needs.
+    frame();
     return error;
 }
 
@@ -484,7 +493,7 @@ void RegisterAll(const std::vector<Input>& inputs) {
             if (small) {
                 benchmark->MinTime(0.5);
             } else {
-                benchmark->Iterations(3);
+                benchmark->Iterations(5);
             }
         };
         add("siteview", SiteviewImport);
@@ -499,17 +508,17 @@ void PrintRatios(const std::vector<Input>& inputs) {
     for (const Input& input : inputs) {
         const auto& ways = figures[input.name];
         const auto ours = ways.find("siteview");
-        if (ours == ways.end() || ours->second.meanSeconds <= 0) continue;
+        if (ours == ways.end() || ours->second.medianSeconds <= 0) continue;
         std::printf("%s (%.1f MB):\n", input.name.c_str(),
                     static_cast<double>(std::filesystem::file_size(input.Path())) / 1e6);
         for (const char* mine : {"siteview", "siteview-read"}) {
             const auto me = ways.find(mine);
-            if (me == ways.end() || me->second.meanSeconds <= 0) continue;
-            std::printf("   %s %.3f s:", mine, me->second.meanSeconds);
+            if (me == ways.end() || me->second.medianSeconds <= 0) continue;
+            std::printf("   %s %.3f s:", mine, me->second.medianSeconds);
             for (const char* peer : {"tinygltf", "assimp", "read-file"}) {
                 const auto found = ways.find(peer);
-                if (found != ways.end() && found->second.meanSeconds > 0)
-                    std::printf("  / %s %.2f", peer, me->second.meanSeconds / found->second.meanSeconds);
+                if (found != ways.end() && found->second.medianSeconds > 0)
+                    std::printf("  / %s %.2f", peer, me->second.medianSeconds / found->second.medianSeconds);
             }
             std::printf("\n");
         }

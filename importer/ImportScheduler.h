@@ -7,6 +7,14 @@
 // several models loading on one object together stay within it. The
 // scheduler is found on, or added to, the object of the component that
 // imports (FindOrAdd).
+//
+// The budget is for the whole frame, not only for the imports: a unit is not
+// started when the real time the frame has taken so far, plus room for a
+// unit (twice the longest of the recent ones, decaying, and never less than a
+// sixteenth of the budget), plus what the last frame spent after its final
+// unit (the rest of the frame's steps) would reach it. A quarter of the
+// budget stays the imports' own in any case: when the rest of the frame takes
+// it all, they still make headway rather than one unit a frame.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +29,11 @@ class ImportScheduler : public Cloneable<ImportScheduler> {
 public:
     static constexpr double DEFAULT_FRAME_BUDGET_SECONDS = 0.004;
 
-    // Main-thread time the imports may take per frame. At least one unit of
-    // work runs in each frame whatever the budget.
+    // Real time a frame may take while imports work in it. At least one unit
+    // of work runs in each frame whatever the budget.
     double frameBudgetSeconds = DEFAULT_FRAME_BUDGET_SECONDS;
 
-    // True when the work charged in the current frame has used the budget.
+    // True when the frame has no room left for another unit of work.
     bool BudgetSpent();
     // Adds the duration of a unit of work done in the current frame.
     void Charge(double seconds);
@@ -38,6 +46,10 @@ private:
     uint64_t frame_ = 0;
     double spentSeconds_ = 0;
     bool workedThisFrame_ = false;
+    // The frame's elapsed real time when its last unit ended.
+    double lastUnitEndSeconds_ = 0;
+    double expectedUnitSeconds_ = 0;
+    double tailSeconds_ = 0;
 };
 
 }  // namespace siteview

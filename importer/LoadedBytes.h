@@ -14,6 +14,8 @@
 #include <span>
 #include <vector>
 
+#include "importer/BlockMemory.h"
+
 namespace siteview {
 
 class LoadedBytes {
@@ -27,7 +29,7 @@ public:
     // `padding` zero bytes that may be read but are not part of the bytes.
     static LoadedBytes Uninitialised(size_t size, size_t padding = 0) {
         LoadedBytes bytes;
-        bytes.block_ = std::make_unique_for_overwrite<uint8_t[]>(size + padding);
+        bytes.block_ = AllocateBlock(size + padding);
         bytes.data_ = bytes.block_.get();
         bytes.size_ = size;
         bytes.allocated_ = size + padding;
@@ -68,7 +70,7 @@ public:
 
 private:
     std::vector<uint8_t> vector_;
-    std::unique_ptr<uint8_t[]> block_;
+    Block block_;
     uint8_t* data_ = nullptr;
     size_t size_ = 0;
     size_t allocated_ = 0;  // of the block

@@ -139,6 +139,9 @@ ModelMesh ConvertMesh(const GltfAsset& model, const AccessorReader& reader, int 
         }
         const int tangents = UsableAttribute(primitive, reader, "TANGENT", 4, vertexCount);
         if (tangents >= 0) built->SetTangents(ReadMirroredTangents(reader, tangents));
+        // Worked out here, on the reader's thread, rather than by the first
+        // caller on the main thread (the scene builder's colliders).
+        built->GetBounds();
 
         ModelPrimitive converted;
         converted.mesh = std::move(built);

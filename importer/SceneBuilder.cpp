@@ -26,6 +26,11 @@ bool Gone(const Ref<SceneObject>& object) {
     return !target || target->IsDestroyed();
 }
 
+// Frees the handles at the next frame's routine step: releasing tens of
+// thousands of them costs about a millisecond, which the frame that built the
+// last node has no room for.
+Routine ReleaseNextFrame([[maybe_unused]] std::vector<Ref<SceneObject>> handles) { co_await NextFrame{}; }
+
 }  // namespace
 
 SceneBuilder::SceneBuilder(const ModelData& model, MaterialCache& materials, const ImportSettings& settings,
@@ -96,6 +101,9 @@ void SceneBuilder::CheckObjectCount(const std::vector<int>& roots) const {
 }
 
 RoutineOf<Ref<SceneObject>> SceneBuilder::Build(int sceneIndex, bool show, Ref<SceneObject>& lastScene) {
+    if (BudgetSpent()) co_await NextFrame{};
+    // Finding the roots and counting the objects is the first unit.
+    const SteadyClock::time_point setupStart = SteadyClock::now();
     std::string sceneName;
     const std::vector<int> roots = RootNodes(sceneIndex, sceneName);
     CheckObjectCount(roots);
@@ -111,6 +119,7 @@ RoutineOf<Ref<SceneObject>> SceneBuilder::Build(int sceneIndex, bool show, Ref<S
     // Depth first, children in file order: the stack holds (node, parent) pairs.
     std::vector<std::pair<int, Ref<SceneObject>>> pending;
     for (auto node = roots.rbegin(); node != roots.rend(); ++node) pending.emplace_back(*node, root);
+    Charge(SecondsSince(setupStart));
     while (!pending.empty()) {
         if (BudgetSpent()) {
             co_await NextFrame{};
@@ -137,6 +146,8 @@ RoutineOf<Ref<SceneObject>> SceneBuilder::Build(int sceneIndex, bool show, Ref<S
         auto& player = root.Get()->AddComponent<AnimationPlayer>();
         player.clips = model_.animations;
         player.targets = std::move(built);
+    } else {
+        scene_.Routines().Start(ReleaseNextFrame(std::move(built)));
     }
     co_return root;
 }

@@ -11,10 +11,12 @@
 //
 // Each node is built once, however often the scene lists it, and a scene
 // that would make more than MAX_OBJECTS objects is refused before anything is
-// built. Between nodes the builder may wait for the next frame. When it
-// resumes to find its root or the scene parent destroyed, it stops with an
-// ImportError without touching either. The builder lives in the importing routine's frame
-// and refers to the model, the material cache and the scheduler it is given.
+// built. Finding the roots and that count is the first unit of work, begun
+// only when the frame has room; between nodes the builder may wait for the
+// next frame. When it resumes to find its root or the scene parent
+// destroyed, it stops with an ImportError without touching either. The
+// builder lives in the importing routine's frame and refers to the model,
+// the material cache and the scheduler it is given.
 #pragma once
 
 #include <string>

@@ -163,7 +163,13 @@ void Scene::ForEachActive(const std::vector<Component*>& list, Hook&& hook) {
     }
 }
 
+double Scene::FrameElapsedSeconds() const {
+    if (!inFrame_) return 0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStartedAt_).count();
+}
+
 void Scene::RunFrame(std::optional<double> delta) {
+    frameStartedAt_ = std::chrono::steady_clock::now();
     inFrame_ = true;
     ++frameCount_;
     if (delta) {
@@ -199,6 +205,7 @@ void Scene::RunFrame(std::optional<double> delta) {
     ForEachActive(components_.Awake(FrameHooks::GUI), [&](Component& c) { c.OnGui(gui); });
     Guarded([&] { OverlayLayout(*this, MainCameraList()).Run(); });
     DestructionPoint();
+    lastFrameSeconds_ = FrameElapsedSeconds();
     inFrame_ = false;
 }
 

@@ -15,6 +15,7 @@
 // Tests make as many scenes as they like; nothing here is global.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -72,6 +73,12 @@ public:
     void SetMessagePump(std::function<void()> pump) { messagePump_ = std::move(pump); }
     bool InFrame() const { return inFrame_; }
     uint64_t FrameCount() const { return frameCount_; }
+    // Real (steady-clock) time since the current frame began, whatever the
+    // scene's clock says; zero between frames. Work spread over frames paces
+    // itself by it.
+    double FrameElapsedSeconds() const;
+    // Real duration of the last frame that ran to its end; zero before one has.
+    double LastFrameSeconds() const { return lastFrameSeconds_; }
 
     // One draw list per camera that rendered in the last frame, in render order.
     const std::vector<FrameDrawList>& LastFrame() const { return lastFrame_; }
@@ -158,6 +165,8 @@ private:
     std::function<void()> messagePump_;
     bool inFrame_ = false;
     uint64_t frameCount_ = 0;
+    std::chrono::steady_clock::time_point frameStartedAt_;
+    double lastFrameSeconds_ = 0;
     std::vector<FrameDrawList> lastFrame_;
     int screenWidth_ = 1280;
     int screenHeight_ = 720;

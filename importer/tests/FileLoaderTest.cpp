@@ -69,6 +69,24 @@ TEST(FileLoaderTest, ReadsFilesWithinTheCap) {
     EXPECT_EQ(Refusal([&] { loader.Read("sub", {}); }), "sub: file not found");
 }
 
+// Small files land on the heap, large ones in mapped memory: both come back
+// whole, with zeroed padding after them for the JSON parser.
+TEST(FileLoaderTest, ReadsSmallAndLargeFilesWhole) {
+    testing::TemporaryFolder folder;
+    const FileLoader loader(folder.Path());
+    for (const size_t size : {size_t{3}, size_t{9} << 20, (size_t{16} << 20) + 5}) {
+        std::string content(size, 'a');
+        for (size_t i = 0; i < size; i += 4093) content[i] = static_cast<char>('b' + i % 23);
+        content.back() = 'z';
+        folder.Write("data.bin", content);
+        const LoadedBytes bytes = loader.Read("data.bin", {});
+        ASSERT_EQ(bytes.size(), size);
+        EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), content) << size;
+        ASSERT_GT(bytes.Padding(), 0u);
+        EXPECT_EQ(bytes.data()[size + bytes.Padding() - 1], 0) << size;
+    }
+}
+
 TEST(FileLoaderTest, RefusesALinkThatLeadsOutOfItsRoot) {
     testing::TemporaryFolder outside;
     testing::TemporaryFolder root;
