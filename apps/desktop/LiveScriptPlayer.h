@@ -1,14 +1,14 @@
 // LiveScriptPlayer: plays a host script against the live window's view, so
 // that a user can watch what a host does.
 //
-// The instructions mean what they mean to the script runner, paced by the
+// The instructions mean what they mean to the script runner (both run them
+// through a ScriptExecutor); the player is the executor's pacing, by the
 // window's frames and real time instead of virtual time: `frame N` lets N
 // window frames pass, `idle` waits (in real time, at most its seconds) until
-// the view has no pending work, input instructions take effect and let one
-// frame pass (a tap two), and `png FILE` asks for a picture of the window as
-// drawn at the end of that frame, panel included. `size` is the window's own
-// business and is ignored. Events are printed as the script runner prints
-// them.
+// the view has no pending work, and `png FILE` asks for a picture of the
+// window as drawn at the end of that frame, panel included. `size` is the
+// window's own business and is ignored. Events are printed as the script
+// runner prints them.
 //
 // It holds the view and the output without owning them; both must outlive it.
 #pragma once
@@ -21,15 +21,16 @@
 #include <string>
 #include <vector>
 
+#include "apps/script/ScriptExecutor.h"
 #include "apps/script/ScriptInstruction.h"
 #include "apps/script/ScriptOutput.h"
-#include "engine/math/Vec2.h"
+#include "apps/script/ScriptPacing.h"
 
 namespace siteview {
 
 class SiteView;
 
-class LiveScriptPlayer {
+class LiveScriptPlayer : private ScriptPacing {
 public:
     // The whole script, parsed before the window opens; nothing, with a
     // "script<TAB>error<TAB>..." line on errors, when an instruction is
@@ -52,12 +53,16 @@ private:
     bool Waiting() const;
     // False while the last instruction still waits.
     bool DoneWaiting();
-    void Execute(const ScriptInstruction& instruction);
+
+    void RunFrames(uint64_t count) override;
+    void Idle(double seconds) override;
+    void TakePicture(const std::string& file) override;
+    void SetSize(int width, int height) override;
 
     std::vector<ScriptInstruction> instructions_;
     size_t next_ = 0;
     SiteView& view_;
-    ScriptOutput& output_;
+    ScriptExecutor executor_;
 
     uint64_t framesToWait_ = 0;
     // An idle in progress: since when, and for how many seconds at most (any
@@ -67,7 +72,6 @@ private:
         double seconds = 0;
     };
     std::optional<IdleWait> idle_;
-    std::optional<Vec2> tapToRelease_;
     std::vector<std::string> pictureRequests_;
 };
 

@@ -5,14 +5,14 @@
 #include <thread>
 #include <variant>
 
-#include "apps/script/DrawStats.h"
-#include "apps/script/ViewActions.h"
-
 namespace siteview {
 
 ScriptRunner::ScriptRunner(ScriptOutput& output, const SiteSettings& settings,
                            const std::optional<HarnessOptions>& harness)
-    : output_(output), logScope_(output), view_(clock_, Observed(channel_, output), settings) {
+    : output_(output),
+      logScope_(output),
+      view_(clock_, Observed(channel_, output), settings),
+      executor_(view_, output_, *this) {
     if (harness) harness_.emplace(view_, *harness);
 }
 
@@ -42,47 +42,9 @@ int ScriptRunner::Run(ScriptReader& reader, std::ostream& errors) {
 }
 
 void ScriptRunner::Execute(const ScriptInstruction& instruction) {
-    switch (instruction.kind) {
-        case ScriptInstructionKind::Send:
-            view_.Send(instruction.objectName, instruction.method, instruction.payload);
-            return;
-        case ScriptInstructionKind::Frames:
-            RunFrames(instruction.frameCount);
-            return;
-        case ScriptInstructionKind::Idle:
-            Idle(instruction.seconds);
-            return;
-        case ScriptInstructionKind::Size:
-            view_.SetSize(instruction.width, instruction.height);
-            return;
-        case ScriptInstructionKind::Mouse:
-            view_.SetMouse(instruction.position, instruction.left, instruction.right, instruction.middle);
-            RunFrame();
-            return;
-        case ScriptInstructionKind::Scroll:
-            view_.AddScroll(instruction.scroll);
-            RunFrame();
-            return;
-        case ScriptInstructionKind::Touch:
-            view_.SetTouches(instruction.touches);
-            RunFrame();
-            return;
-        case ScriptInstructionKind::Key:
-            view_.PressKey(instruction.key);
-            RunFrame();
-            return;
-        case ScriptInstructionKind::Tap:
-            Tap(instruction.position);
-            return;
-        case ScriptInstructionKind::Camera:
-            PrintCamera(view_, output_);
-            return;
-        case ScriptInstructionKind::Stats:
-            output_.Event(DrawStats::OfLastFrame(view_.GetScene()).Fields());
-            return;
-        case ScriptInstructionKind::Png:
-            WritePicture(instruction.file);
-            return;
+    executor_.Execute(instruction);
+    // Each wait is over when the pacing returns, so the next step follows at once.
+    while (executor_.ResumeAfterWait()) {
     }
 }
 
@@ -103,7 +65,7 @@ void ScriptRunner::Idle(double seconds) {
     RunFrame();
     while (view_.HasPendingWork()) {
         if (std::chrono::duration<double>(SteadyClock::now() - start).count() >= seconds) {
-            output_.Event({"script", "idle timed out"});
+            executor_.IdleTimedOut();
             return;
         }
         // Nothing can become due on the engine's side until a worker is done:
@@ -116,16 +78,8 @@ void ScriptRunner::Idle(double seconds) {
     }
 }
 
-// A tap is a press and a release on two consecutive frames.
-void ScriptRunner::Tap(Vec2 position) {
-    PressTap(view_, position);
-    RunFrame();
-    ReleaseTap(view_, position);
-    RunFrame();
-}
-
 // The view as of its last frame, at the size `size` set; no frame runs.
-void ScriptRunner::WritePicture(const std::string& path) {
+void ScriptRunner::TakePicture(const std::string& path) {
     switch (picture_.Write(view_.GetScene(), path)) {
         case HeadlessPicture::Result::Unavailable:
             output_.Event({"script", "png unavailable"});
@@ -137,5 +91,7 @@ void ScriptRunner::WritePicture(const std::string& path) {
             break;
     }
 }
+
+void ScriptRunner::SetSize(int width, int height) { view_.SetSize(width, height); }
 
 }  // namespace siteview

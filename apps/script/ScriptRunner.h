@@ -19,7 +19,9 @@
 
 #include "apps/script/HarnessSession.h"
 #include "apps/script/HeadlessPicture.h"
+#include "apps/script/ScriptExecutor.h"
 #include "apps/script/ScriptOutput.h"
+#include "apps/script/ScriptPacing.h"
 #include "apps/script/ScriptReader.h"
 #include "bridge/RecordingHostChannel.h"
 #include "engine/log/Log.h"
@@ -29,7 +31,7 @@
 
 namespace siteview {
 
-class ScriptRunner {
+class ScriptRunner : private ScriptPacing {
 public:
     static constexpr double FRAMES_PER_SECOND = 60;
     // Exit statuses of Run.
@@ -64,10 +66,10 @@ private:
     static HostChannel& Observed(RecordingHostChannel& channel, ScriptOutput& output);
 
     void RunFrame();
-    void RunFrames(uint64_t count);
-    void Idle(double seconds);
-    void Tap(Vec2 position);
-    void WritePicture(const std::string& path);
+    void RunFrames(uint64_t count) override;
+    void Idle(double seconds) override;
+    void TakePicture(const std::string& path) override;
+    void SetSize(int width, int height) override;
 
     ScriptOutput& output_;
     LogSinkScope logScope_;
@@ -76,6 +78,7 @@ private:
     SiteView view_;
     std::optional<HarnessSession> harness_;
     HeadlessPicture picture_;
+    ScriptExecutor executor_;
     uint64_t frameCount_ = 0;
     bool pictureFailed_ = false;
 };
