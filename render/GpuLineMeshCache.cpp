@@ -10,36 +10,24 @@
 namespace siteview {
 namespace {
 
+// A line mesh never changes: every mesh is at this version.
+constexpr uint64_t LINE_MESH_VERSION = 0;
+
+void Make(GpuLineMesh& entry) {
+    glGenVertexArrays(1, &entry.vertexArray);
+    glGenBuffers(1, &entry.vertexBuffer);
+    glBindVertexArray(entry.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, entry.vertexBuffer);
+    LineGpuVertex::DescribeLayout();
+    glBindVertexArray(0);
+}
+
 void Free(GpuLineMesh& entry) {
     glDeleteVertexArrays(1, &entry.vertexArray);
     glDeleteBuffers(1, &entry.vertexBuffer);
 }
 
-}  // namespace
-
-GpuLineMeshCache::~GpuLineMeshCache() {
-    for (auto& [key, entry] : entries_) Free(entry);
-}
-
-const GpuLineMesh& GpuLineMeshCache::Get(const std::shared_ptr<const LineMesh>& mesh) {
-    GpuLineMesh& entry = entries_[mesh.get()];
-    if (entry.vertexArray == 0) {
-        glGenVertexArrays(1, &entry.vertexArray);
-        glGenBuffers(1, &entry.vertexBuffer);
-        glBindVertexArray(entry.vertexArray);
-        glBindBuffer(GL_ARRAY_BUFFER, entry.vertexBuffer);
-        LineGpuVertex::DescribeLayout();
-        glBindVertexArray(0);
-    }
-    // An expired owner means a new mesh now lives at the old one's address.
-    if (entry.owner.expired()) {
-        Upload(*mesh, entry);
-        entry.owner = mesh;
-    }
-    return entry;
-}
-
-void GpuLineMeshCache::Upload(const LineMesh& mesh, GpuLineMesh& target) {
+void Upload(const LineMesh& mesh, GpuLineMesh& target) {
     const std::vector<LineVertex>& source = mesh.Vertices();
     const size_t count = source.size() > static_cast<size_t>(INT_MAX) ? 0 : source.size();
     std::vector<LineGpuVertex> vertices;
@@ -49,24 +37,16 @@ void GpuLineMeshCache::Upload(const LineMesh& mesh, GpuLineMesh& target) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(LineGpuVertex)), vertices.data(),
                  GL_STATIC_DRAW);
     target.vertexCount = static_cast<GLsizei>(count);
-    ++uploads_;
 }
 
-void GpuLineMeshCache::Collect() {
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->second.owner.expired()) {
-            Free(it->second);
-            it = entries_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+}  // namespace
+
+GpuLineMeshCache::GpuLineMeshCache() : entries_(Make, Free) {}
+
+const GpuLineMesh& GpuLineMeshCache::Get(const std::shared_ptr<const LineMesh>& mesh) {
+    return entries_.Get(mesh.get(), mesh, LINE_MESH_VERSION, [&mesh](GpuLineMesh& entry) { Upload(*mesh, entry); });
 }
 
-int GpuLineMeshCache::TakeUploadCount() {
-    const int count = uploads_;
-    uploads_ = 0;
-    return count;
-}
+void GpuLineMeshCache::Collect() { entries_.Collect(); }
 
 }  // namespace siteview

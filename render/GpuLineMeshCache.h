@@ -2,7 +2,8 @@
 //
 // A LineMesh never changes, so it is uploaded the first time it is drawn and
 // kept while it lives; the cache holds a weak reference, so it never keeps a
-// mesh alive, and Collect frees the buffers of meshes that are gone. The
+// mesh alive, and Collect frees the buffers of meshes that are gone (the
+// bookkeeping is GpuObjectCache's). The
 // vertex layout is the one of the streamed line vertices (position at
 // location 0, colour at location 3). Internal to render/; used with its
 // context current and destroyed before it.
@@ -11,7 +12,8 @@
 #include <GLES3/gl3.h>
 
 #include <memory>
-#include <unordered_map>
+
+#include "render/GpuObjectCache.h"
 
 namespace siteview {
 
@@ -21,13 +23,11 @@ struct GpuLineMesh {
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
     GLsizei vertexCount = 0;
-    std::weak_ptr<const LineMesh> owner;
 };
 
 class GpuLineMeshCache {
 public:
-    GpuLineMeshCache() = default;
-    ~GpuLineMeshCache();
+    GpuLineMeshCache();
     GpuLineMeshCache(const GpuLineMeshCache&) = delete;
     GpuLineMeshCache& operator=(const GpuLineMeshCache&) = delete;
 
@@ -36,15 +36,12 @@ public:
     // Frees the buffers of meshes that no longer exist.
     void Collect();
 
-    size_t Size() const { return entries_.size(); }
+    size_t Size() const { return entries_.Size(); }
     // Uploads since the last call.
-    int TakeUploadCount();
+    int TakeUploadCount() { return entries_.TakeUploadCount(); }
 
 private:
-    void Upload(const LineMesh& mesh, GpuLineMesh& target);
-
-    std::unordered_map<const LineMesh*, GpuLineMesh> entries_;
-    int uploads_ = 0;
+    GpuObjectCache<LineMesh, GpuLineMesh> entries_;
 };
 
 }  // namespace siteview

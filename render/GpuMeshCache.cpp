@@ -61,42 +61,28 @@ void SetAttribute(GLuint location, GLint size, size_t offset) {
                           reinterpret_cast<const void*>(offset));
 }
 
-}  // namespace
-
-GpuMeshCache::~GpuMeshCache() {
-    for (auto& [key, entry] : entries_) {
-        glDeleteVertexArrays(1, &entry.vertexArray);
-        glDeleteBuffers(1, &entry.vertexBuffer);
-        glDeleteBuffers(1, &entry.indexBuffer);
-    }
+void Make(GpuMesh& entry) {
+    glGenVertexArrays(1, &entry.vertexArray);
+    glGenBuffers(1, &entry.vertexBuffer);
+    glGenBuffers(1, &entry.indexBuffer);
+    glBindVertexArray(entry.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, entry.vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, entry.indexBuffer);
+    SetAttribute(0, 3, offsetof(GpuVertex, position));
+    SetAttribute(1, 3, offsetof(GpuVertex, normal));
+    SetAttribute(2, 2, offsetof(GpuVertex, uv));
+    SetAttribute(3, 4, offsetof(GpuVertex, color));
+    SetAttribute(4, 4, offsetof(GpuVertex, tangent));
+    glBindVertexArray(0);
 }
 
-const GpuMesh& GpuMeshCache::Get(const std::shared_ptr<const Mesh>& mesh) {
-    GpuMesh& entry = entries_[mesh.get()];
-    if (entry.vertexArray == 0) {
-        glGenVertexArrays(1, &entry.vertexArray);
-        glGenBuffers(1, &entry.vertexBuffer);
-        glGenBuffers(1, &entry.indexBuffer);
-        glBindVertexArray(entry.vertexArray);
-        glBindBuffer(GL_ARRAY_BUFFER, entry.vertexBuffer);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, entry.indexBuffer);
-        SetAttribute(0, 3, offsetof(GpuVertex, position));
-        SetAttribute(1, 3, offsetof(GpuVertex, normal));
-        SetAttribute(2, 2, offsetof(GpuVertex, uv));
-        SetAttribute(3, 4, offsetof(GpuVertex, color));
-        SetAttribute(4, 4, offsetof(GpuVertex, tangent));
-        glBindVertexArray(0);
-    }
-    // An expired owner means a new mesh now lives at the old one's address.
-    if (entry.owner.expired() || entry.version != mesh->Version()) {
-        Upload(*mesh, entry);
-        entry.owner = mesh;
-        entry.version = mesh->Version();
-    }
-    return entry;
+void Free(GpuMesh& entry) {
+    glDeleteVertexArrays(1, &entry.vertexArray);
+    glDeleteBuffers(1, &entry.vertexBuffer);
+    glDeleteBuffers(1, &entry.indexBuffer);
 }
 
-void GpuMeshCache::Upload(const Mesh& mesh, GpuMesh& target) {
+void Upload(const Mesh& mesh, GpuMesh& target) {
     const std::vector<GpuVertex> vertices = Interleave(mesh);
     std::vector<uint32_t> triangles = ValidTriangles(mesh);
     if (triangles.size() > static_cast<size_t>(INT_MAX)) triangles.clear();
@@ -109,26 +95,16 @@ void GpuMeshCache::Upload(const Mesh& mesh, GpuMesh& target) {
                  triangles.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     target.indexCount = static_cast<GLsizei>(triangles.size());
-    ++uploads_;
 }
 
-void GpuMeshCache::Collect() {
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->second.owner.expired()) {
-            glDeleteVertexArrays(1, &it->second.vertexArray);
-            glDeleteBuffers(1, &it->second.vertexBuffer);
-            glDeleteBuffers(1, &it->second.indexBuffer);
-            it = entries_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+}  // namespace
+
+GpuMeshCache::GpuMeshCache() : entries_(Make, Free) {}
+
+const GpuMesh& GpuMeshCache::Get(const std::shared_ptr<const Mesh>& mesh) {
+    return entries_.Get(mesh.get(), mesh, mesh->Version(), [&mesh](GpuMesh& entry) { Upload(*mesh, entry); });
 }
 
-int GpuMeshCache::TakeUploadCount() {
-    const int count = uploads_;
-    uploads_ = 0;
-    return count;
-}
+void GpuMeshCache::Collect() { entries_.Collect(); }
 
 }  // namespace siteview

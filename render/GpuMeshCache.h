@@ -2,15 +2,16 @@
 //
 // A mesh is uploaded the first time it is drawn and again only when its
 // Version changes; the cache holds a weak reference, so it never keeps a mesh
-// alive, and Collect frees the buffers of meshes that are gone. Internal to
-// render/; used with its context current and destroyed before it.
+// alive, and Collect frees the buffers of meshes that are gone (the
+// bookkeeping is GpuObjectCache's). Internal to render/; used with its context
+// current and destroyed before it.
 #pragma once
 
 #include <GLES3/gl3.h>
 
-#include <cstdint>
 #include <memory>
-#include <unordered_map>
+
+#include "render/GpuObjectCache.h"
 
 namespace siteview {
 
@@ -21,14 +22,11 @@ struct GpuMesh {
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
     GLsizei indexCount = 0;
-    uint64_t version = 0;
-    std::weak_ptr<const Mesh> owner;
 };
 
 class GpuMeshCache {
 public:
-    GpuMeshCache() = default;
-    ~GpuMeshCache();
+    GpuMeshCache();
     GpuMeshCache(const GpuMeshCache&) = delete;
     GpuMeshCache& operator=(const GpuMeshCache&) = delete;
 
@@ -37,15 +35,12 @@ public:
     // Frees the buffers of meshes that no longer exist.
     void Collect();
 
-    size_t Size() const { return entries_.size(); }
+    size_t Size() const { return entries_.Size(); }
     // Uploads since the last call.
-    int TakeUploadCount();
+    int TakeUploadCount() { return entries_.TakeUploadCount(); }
 
 private:
-    void Upload(const Mesh& mesh, GpuMesh& target);
-
-    std::unordered_map<const Mesh*, GpuMesh> entries_;
-    int uploads_ = 0;
+    GpuObjectCache<Mesh, GpuMesh> entries_;
 };
 
 }  // namespace siteview

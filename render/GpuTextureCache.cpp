@@ -41,9 +41,16 @@ std::vector<uint8_t> ScaleDown(const Texture& texture, int width, int height) {
     return scaled;
 }
 
+void Make(GLuint& id) {
+    glGenTextures(1, &id);
+    SetSampling(id);
+}
+
+void Free(GLuint& id) { glDeleteTextures(1, &id); }
+
 }  // namespace
 
-GpuTextureCache::GpuTextureCache() {
+GpuTextureCache::GpuTextureCache() : entries_(Make, Free) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize_);
     maxSize_ = std::max(maxSize_, 1);
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -52,25 +59,12 @@ GpuTextureCache::GpuTextureCache() {
     SetImage(1, 1, white);
 }
 
-GpuTextureCache::~GpuTextureCache() {
-    for (auto& [key, entry] : entries_) glDeleteTextures(1, &entry.id);
-    glDeleteTextures(1, &white_);
-}
+GpuTextureCache::~GpuTextureCache() { glDeleteTextures(1, &white_); }
 
 GLuint GpuTextureCache::Get(const std::shared_ptr<const Texture>& texture, TextureEncoding encoding) {
     if (texture == nullptr) return white_;
-    Entry& entry = entries_[Key{texture.get(), encoding}];
-    if (entry.id == 0) {
-        glGenTextures(1, &entry.id);
-        SetSampling(entry.id);
-    }
-    // An expired owner means a new texture now lives at the old one's address.
-    if (entry.owner.expired() || entry.version != texture->Version()) {
-        Upload(*texture, encoding, entry.id);
-        entry.owner = texture;
-        entry.version = texture->Version();
-    }
-    return entry.id;
+    return entries_.Get(Key{texture.get(), encoding}, texture, texture->Version(),
+                        [&](GLuint id) { Upload(*texture, encoding, id); });
 }
 
 void GpuTextureCache::Upload(const Texture& texture, TextureEncoding encoding, GLuint id) {
@@ -89,24 +83,8 @@ void GpuTextureCache::Upload(const Texture& texture, TextureEncoding encoding, G
     } else {
         SetImage(width, height, texture.Pixels().data(), encoding);
     }
-    ++uploads_;
 }
 
-void GpuTextureCache::Collect() {
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->second.owner.expired()) {
-            glDeleteTextures(1, &it->second.id);
-            it = entries_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-int GpuTextureCache::TakeUploadCount() {
-    const int count = uploads_;
-    uploads_ = 0;
-    return count;
-}
+void GpuTextureCache::Collect() { entries_.Collect(); }
 
 }  // namespace siteview

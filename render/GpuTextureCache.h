@@ -3,16 +3,19 @@
 //
 // Uploads happen on first use and again only when the texture's Version
 // changes; weak references never keep a texture alive, and Collect frees the
-// copies of textures that are gone. Pictures larger than the context allows
+// copies of textures that are gone (the bookkeeping is GpuObjectCache's).
+// Pictures larger than the context allows
 // are scaled down (nearest texel) to fit. Internal to render/; used with its
 // context current and destroyed before it.
 #pragma once
 
 #include <GLES3/gl3.h>
 
-#include <cstdint>
+#include <cstddef>
+#include <functional>
 #include <memory>
-#include <unordered_map>
+
+#include "render/GpuObjectCache.h"
 
 namespace siteview {
 
@@ -35,17 +38,11 @@ public:
     // Frees the copies of textures that no longer exist.
     void Collect();
 
-    size_t Size() const { return entries_.size(); }
+    size_t Size() const { return entries_.Size(); }
     // Uploads since the last call.
-    int TakeUploadCount();
+    int TakeUploadCount() { return entries_.TakeUploadCount(); }
 
 private:
-    struct Entry {
-        GLuint id = 0;
-        uint64_t version = 0;
-        std::weak_ptr<const Texture> owner;
-    };
-
     struct Key {
         const Texture* texture;
         TextureEncoding encoding;
@@ -59,10 +56,10 @@ private:
 
     void Upload(const Texture& texture, TextureEncoding encoding, GLuint id);
 
-    std::unordered_map<Key, Entry, KeyHash> entries_;
+    // Each entry is the texture's GL name.
+    GpuObjectCache<Texture, GLuint, Key, KeyHash> entries_;
     GLuint white_ = 0;
     GLint maxSize_ = 0;
-    int uploads_ = 0;
 };
 
 }  // namespace siteview
