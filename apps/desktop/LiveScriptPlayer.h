@@ -1,9 +1,9 @@
 // LiveScriptPlayer: plays a host script against the live window's view, so
 // that a user can watch what a host does.
 //
-// The instructions mean what they mean to the script runner (both run them
-// through a ScriptExecutor); the player is the executor's pacing, by the
-// window's frames and real time instead of virtual time: `frame N` lets N
+// The instructions mean what they mean to the script runner: both run them
+// through a ScriptExecutor, and the player is its pacing, letting them pass by
+// the window's frames and real time instead of virtual time: `frame N` lets N
 // window frames pass, `idle` waits (in real time, at most its seconds) until
 // the view has no pending work, and `png FILE` asks for a picture of the
 // window as drawn at the end of that frame, panel included. `size` is the
