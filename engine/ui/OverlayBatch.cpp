@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/Texture.h"
@@ -435,32 +438,33 @@ void OverlayBatch::Prepare() {
     ReleaseHidden();
     if (keptFrame_ != frame) keptDrawn_ = 0;
     if (keptDrawn_ + heldDrawn_ != drawnRecords_ || immediate_ != drawnImmediate_) rebuild_ = true;
-    // A moved piece that could not be placed as one run of vertices (a line
-    // whose glyphs span pages) is rebuilt rather than moved.
-    for (const uint32_t index : moved_) {
-        const Record& record = records_[index];
-        if (states_[index].drawn && record.vertexCount != VertexCount(record.content, record.run)) rebuild_ = true;
-    }
-    if (rebuild_) {
-        Rebuild();
-    } else if (!moved_.empty()) {
-        MoveInPlace();
-    }
+    if (rebuild_ || (!moved_.empty() && !MoveInPlace())) Rebuild();
     for (const uint32_t index : moved_) records_[index].moved = false;
     moved_.clear();
 }
 
-void OverlayBatch::MoveInPlace() {
-    ++buildCount_;
+bool OverlayBatch::MoveInPlace() {
+    // Each layer's arrays are opened for editing once, not once per piece.
+    std::vector<std::optional<std::span<Vec3>>> opened(layers_.size());
     for (const uint32_t index : moved_) {
+        if (!states_[index].drawn) continue;
         const Record& record = records_[index];
-        if (!states_[index].drawn || record.vertexCount == 0) continue;
-        OverlayBatchLayer* layer = layers_[record.draw].Get();
-        if (!layer) continue;
-        const std::span<Vec3> vertices = layer->EditVertices();
+        // A moved piece that could not be placed as one run of vertices (a
+        // line whose glyphs span pages) is rebuilt rather than moved; what
+        // was written before it is written anew by the rebuild.
+        if (record.vertexCount != VertexCount(record.content, record.run)) return false;
+        if (record.vertexCount == 0 || record.draw >= layers_.size()) continue;
+        std::optional<std::span<Vec3>>& edited = opened[record.draw];
+        if (!edited) {
+            OverlayBatchLayer* layer = layers_[record.draw].Get();
+            edited = layer ? layer->EditVertices() : std::span<Vec3>();
+        }
+        const std::span<Vec3> vertices = *edited;
         if (record.firstVertex + record.vertexCount > vertices.size()) continue;
         WriteVertices(record.content, record.run, vertices.data() + record.firstVertex);
     }
+    ++buildCount_;
+    return true;
 }
 
 void OverlayBatch::Rebuild() {

@@ -263,7 +263,9 @@ private:
     void Free(uint32_t record);
 
     void Rebuild();
-    void MoveInPlace();
+    // Rewrites the moved pieces' positions; false when some moved piece no
+    // longer fits its place and the arrays need a rebuild.
+    bool MoveInPlace();
     void Append(const Content& content, std::vector<Merged>& merged, size_t layerStart, Placement& placement);
     size_t VertexCount(const Content& content, const TextRun* run) const;
     // The screen positions of a piece's vertices, as the merged arrays hold them.

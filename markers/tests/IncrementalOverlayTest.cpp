@@ -88,6 +88,15 @@ TEST(IncrementalOverlay, AfterAnyChangeTheOverlayIsThatOfASceneBuiltInTheFinalSt
         f.markers->SetMarkerCodeInfoWindowBaseDistance("ring", 10);
     };
     const Change resizeText = [](MarkerFixture& f) { f.Get("icon").codeInfoWindow->content->SetFontSize(20); };
+    // Glyph cells of a few hundred pixels: the line spans several atlas pages.
+    const Change pagedText = [](MarkerFixture& f) {
+        f.markers->ShowInfoWindow("ring", "ABCDEFGHIJKLMNOP", "", true);
+        f.Get("ring").codeInfoWindow->content->SetFontSize(300);
+    };
+    const Change pagedTextAndCamera = [&](MarkerFixture& f) {
+        pagedText(f);
+        moveCamera(f);
+    };
     const Change nothing = [](MarkerFixture&) {};
     const Change removeRing = [](MarkerFixture& f) { f.markers->RemoveMarker("ring"); };
     const Change hideBare = [](MarkerFixture& f) { f.markers->ShowMarker("bare", false); };
@@ -97,6 +106,7 @@ TEST(IncrementalOverlay, AfterAnyChangeTheOverlayIsThatOfASceneBuiltInTheFinalSt
         {"camera moved, then still", {moveCamera, nothing}, moveCamera},
         {"camera moved and text changed in one frame", {both}, both},
         {"marker moved", {moveMarker}, moveMarker},
+        {"camera moved with a line across glyph pages", {pagedText, moveCamera}, pagedTextAndCamera},
         {"icon resized", {resize}, resize},
         {"ring recoloured", {recolourRing}, recolourRing},
         {"window background recoloured", {recolourPanel}, recolourPanel},
