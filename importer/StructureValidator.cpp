@@ -56,6 +56,11 @@ uint32_t ReadIndexValue(const uint8_t* bytes, int componentType) {
     }
 }
 
+// Whether an accessor is one the conversion reads: one of a type glTF defines.
+bool IsReadable(const GltfAccessor& accessor) {
+    return accessor.type != 0 || !AccessorLayout::Of(GltfCode::TYPE_SCALAR, accessor.componentType);
+}
+
 void CheckBufferViews(const GltfAsset& model) {
     for (size_t i = 0; i < model.bufferViews.size(); ++i) {
         const GltfBufferView& view = model.bufferViews[i];
@@ -64,6 +69,23 @@ void CheckBufferViews(const GltfAsset& model) {
         const uint64_t size = model.buffers[static_cast<size_t>(view.buffer)].byteLength;
         if (view.byteOffset > size || view.byteLength > size - view.byteOffset) {
             throw ImportError(owner + " reaches past the end of buffer " + std::to_string(view.buffer));
+        }
+    }
+}
+
+// Every sparse index addresses an element of its accessor, whose layout was checked.
+void CheckSparseIndexValues(const GltfAsset& model, const GltfAccessor& accessor, const std::string& owner) {
+    const GltfSparse& sparse = *accessor.sparse;
+    const GltfBufferView& indexView = model.bufferViews[static_cast<size_t>(sparse.indicesView)];
+    const GltfBuffer& indexBuffer = model.buffers[static_cast<size_t>(indexView.buffer)];
+    if (!indexBuffer.hasData) return;  // a placeholder buffer: its accessors read as zeros
+    const uint32_t indexBytes = AccessorLayout::Of(GltfCode::TYPE_SCALAR, sparse.indicesComponentType)->ElementBytes();
+    const uint8_t* data = indexBuffer.data.data() + indexView.byteOffset + sparse.indicesOffset;
+    for (uint64_t k = 0; k < sparse.count; ++k) {
+        const uint32_t index = ReadIndexValue(data + k * indexBytes, sparse.indicesComponentType);
+        if (index >= accessor.count) {
+            throw ImportError(owner + " has a sparse index " + std::to_string(index) + " outside its " +
+                              std::to_string(accessor.count) + " elements");
         }
     }
 }
@@ -92,16 +114,8 @@ void CheckSparse(const GltfAsset& model, const GltfAccessor& accessor, const Acc
     CheckReach(ReachOf(sparse.valuesOffset, count, layout.ElementBytes(), layout.SpanBytes()), valueView.byteLength,
                owner + " (sparse values)", Name("buffer view", static_cast<size_t>(sparse.valuesView)));
 
-    const GltfBuffer& indexBuffer = model.buffers[static_cast<size_t>(indexView.buffer)];
-    if (!indexBuffer.hasData) return;  // a placeholder buffer: its accessors read as zeros
-    const uint8_t* data = indexBuffer.data.data() + indexView.byteOffset + sparse.indicesOffset;
-    for (uint64_t k = 0; k < count; ++k) {
-        const uint32_t index = ReadIndexValue(data + k * indexLayout->ElementBytes(), sparse.indicesComponentType);
-        if (index >= accessor.count) {
-            throw ImportError(owner + " has a sparse index " + std::to_string(index) + " outside its " +
-                              std::to_string(accessor.count) + " elements");
-        }
-    }
+    // A compressed view's bytes are known only once decoded; they are checked then.
+    if (!indexView.meshopt) CheckSparseIndexValues(model, accessor, owner);
 }
 
 void CheckAccessors(const GltfAsset& model, const StructureLimits& limits) {
@@ -110,7 +124,7 @@ void CheckAccessors(const GltfAsset& model, const StructureLimits& limits) {
         const std::string owner = Name("accessor", i);
         CheckReference(accessor.bufferView, model.bufferViews.size(), owner, "buffer view");
         // An accessor of a type glTF does not define is never read.
-        if (accessor.type == 0 && AccessorLayout::Of(GltfCode::TYPE_SCALAR, accessor.componentType)) continue;
+        if (!IsReadable(accessor)) continue;
         const std::optional<AccessorLayout> layout = AccessorLayout::Of(accessor.type, accessor.componentType);
         if (!layout) throw ImportError(owner + " has an unknown type or component type");
         if (accessor.bufferView >= 0) {
@@ -259,6 +273,13 @@ void CheckAnimations(const GltfAsset& model) {
 }
 
 }  // namespace
+
+void ValidateSparseIndices(const GltfAsset& model) {
+    for (size_t i = 0; i < model.accessors.size(); ++i) {
+        const GltfAccessor& accessor = model.accessors[i];
+        if (accessor.sparse && IsReadable(accessor)) CheckSparseIndexValues(model, accessor, Name("accessor", i));
+    }
+}
 
 void ValidateStructure(const GltfAsset& model, const StructureLimits& limits) {
     const std::string& version = model.version;
