@@ -53,7 +53,8 @@ struct GltfBufferView {
     uint64_t byteOffset = 0;
     uint64_t byteLength = 0;
     uint64_t byteStride = 0;  // 0: tightly packed
-    std::optional<GltfMeshoptCompression> meshopt;
+    // Held apart: views are many, and compressed ones are few.
+    std::unique_ptr<GltfMeshoptCompression> meshopt;
 };
 
 struct GltfSparse {

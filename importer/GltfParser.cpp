@@ -320,7 +320,8 @@ GltfBufferView ReadBufferView(object fields, const std::string& owner) {
             element meshopt;
             if (field.value.get_object().get(extensions) == simdjson::SUCCESS &&
                 extensions["EXT_meshopt_compression"].get(meshopt) == simdjson::SUCCESS) {
-                view.meshopt = ReadMeshopt(meshopt, owner + " (EXT_meshopt_compression)");
+                view.meshopt =
+                    std::make_unique<GltfMeshoptCompression>(ReadMeshopt(meshopt, owner + " (EXT_meshopt_compression)"));
             }
         }
     }
