@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "importer/AccessorLayout.h"
 #include "importer/GltfAsset.h"
