@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "importer/AccessorLayout.h"
 #include "importer/GltfAsset.h"
@@ -78,7 +79,7 @@ int AppendAccessor(GltfAsset& model, LoadedBytes bytes, GltfAccessor like, uint6
     GltfBufferView view;
     view.buffer = static_cast<int>(model.buffers.size()) - 1;
     view.byteLength = model.buffers.back().byteLength;
-    model.bufferViews.push_back(view);
+    model.bufferViews.push_back(std::move(view));
     like.bufferView = static_cast<int>(model.bufferViews.size()) - 1;
     like.byteOffset = 0;
     like.count = count;

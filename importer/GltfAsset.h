@@ -10,6 +10,7 @@
 // reader keeps alive beside the asset) or owned by the buffer.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -52,7 +53,8 @@ struct GltfBufferView {
     uint64_t byteOffset = 0;
     uint64_t byteLength = 0;
     uint64_t byteStride = 0;  // 0: tightly packed
-    std::optional<GltfMeshoptCompression> meshopt;
+    // Held apart: views are many, and compressed ones are few.
+    std::unique_ptr<GltfMeshoptCompression> meshopt;
 };
 
 struct GltfSparse {
@@ -106,6 +108,16 @@ struct GltfMesh {
     std::vector<GltfPrimitive> primitives;
 };
 
+// A short list of numbers as written: up to four kept, with the length the
+// file gave, so that a longer list still fails a length check.
+struct GltfShortNumbers {
+    static constexpr size_t CAPACITY = 4;
+    std::array<double, CAPACITY> values{};
+    size_t count = 0;
+
+    std::span<const double> Kept() const { return {values.data(), std::min(count, CAPACITY)}; }
+};
+
 struct GltfNode {
     std::string name;
     int mesh = -1;
@@ -115,9 +127,9 @@ struct GltfNode {
     // Placement arrays as written; the conversion uses those of the right
     // length with finite values.
     std::vector<double> matrix;
-    std::vector<double> translation;
-    std::vector<double> rotation;
-    std::vector<double> scale;
+    GltfShortNumbers translation;
+    GltfShortNumbers rotation;
+    GltfShortNumbers scale;
 };
 
 struct GltfScene {

@@ -151,6 +151,21 @@ void ReadNumbers(element value, std::vector<double>& out) {
     out = std::move(numbers);
 }
 
+// The same into a short list, which keeps its length but at most its
+// first few numbers.
+void ReadNumbers(element value, GltfShortNumbers& out) {
+    array items;
+    if (value.get_array().get(items) != simdjson::SUCCESS) return;
+    GltfShortNumbers numbers;
+    for (const element item : items) {
+        const std::optional<double> number = AsNumber(item);
+        if (!number) return;
+        if (numbers.count < GltfShortNumbers::CAPACITY) numbers.values[numbers.count] = *number;
+        ++numbers.count;
+    }
+    out = numbers;
+}
+
 // A finite float of moderate size, as the texture transform takes it.
 bool ReadFiniteFloat(element value, float& out) {
     const std::optional<double> number = AsNumber(value);
@@ -305,7 +320,8 @@ GltfBufferView ReadBufferView(object fields, const std::string& owner) {
             element meshopt;
             if (field.value.get_object().get(extensions) == simdjson::SUCCESS &&
                 extensions["EXT_meshopt_compression"].get(meshopt) == simdjson::SUCCESS) {
-                view.meshopt = ReadMeshopt(meshopt, owner + " (EXT_meshopt_compression)");
+                view.meshopt =
+                    std::make_unique<GltfMeshoptCompression>(ReadMeshopt(meshopt, owner + " (EXT_meshopt_compression)"));
             }
         }
     }
@@ -396,34 +412,46 @@ GltfAccessor ReadAccessor(object fields, const std::string& owner) {
     return accessor;
 }
 
-// Semantics and their accessors; none when the value is not an object.
-GltfAttributes ReadAttributes(element value, const std::string& owner) {
+// Semantics and their accessors; none when the value is not an object. An
+// error names owner() followed by `part`.
+template <typename Owner>
+GltfAttributes ReadAttributes(element value, const Owner& owner, const char* part) {
     GltfAttributes attributes;
     object fields;
     if (value.get_object().get(fields) != simdjson::SUCCESS) return attributes;
+    attributes.reserve(fields.size());
     for (const auto field : fields) {
-        attributes.emplace_back(std::string(field.key), Index(field.value, owner, field.key));
+        const std::optional<int> accessor = AsInt(field.value);
+        if (!accessor) Malformed(owner() + part, field.key, "an index");
+        attributes.emplace_back(std::string(field.key), *accessor);
     }
     return attributes;
 }
 
-GltfPrimitive ReadPrimitive(object fields, const std::string& owner) {
+// The primitive's name is built only for an error, since most never have one.
+GltfPrimitive ReadPrimitive(object fields, const std::string& meshOwner, size_t index) {
+    const auto owner = [&] { return meshOwner + " primitive " + std::to_string(index); };
+    const auto readIndex = [&](element value, std::string_view key) {
+        const std::optional<int> number = AsInt(value);
+        if (!number) Malformed(owner(), key, "an index");
+        return *number;
+    };
     GltfPrimitive primitive;
     for (const auto field : fields) {
         if (field.key == "attributes") {
-            primitive.attributes = ReadAttributes(field.value, owner + " attributes");
+            primitive.attributes = ReadAttributes(field.value, owner, " attributes");
         } else if (field.key == "indices") {
-            primitive.indices = Index(field.value, owner, field.key);
+            primitive.indices = readIndex(field.value, field.key);
         } else if (field.key == "material") {
-            primitive.material = Index(field.value, owner, field.key);
+            primitive.material = readIndex(field.value, field.key);
         } else if (field.key == "mode") {
-            primitive.mode = Index(field.value, owner, field.key);
+            primitive.mode = readIndex(field.value, field.key);
         } else if (field.key == "extensions") {
             object extensions;
             element draco;
             if (field.value.get_object().get(extensions) == simdjson::SUCCESS &&
                 extensions["KHR_draco_mesh_compression"].get(draco) == simdjson::SUCCESS) {
-                const std::string dracoOwner = owner + " (KHR_draco_mesh_compression)";
+                const std::string dracoOwner = owner() + " (KHR_draco_mesh_compression)";
                 GltfDracoCompression compression;
                 bool haveView = false;
                 bool haveDracoAttributes = false;
@@ -432,7 +460,8 @@ GltfPrimitive ReadPrimitive(object fields, const std::string& owner) {
                         compression.bufferView = Index(item.value, dracoOwner, item.key);
                         haveView = true;
                     } else if (item.key == "attributes") {
-                        compression.attributes = ReadAttributes(item.value, dracoOwner + " attributes");
+                        compression.attributes =
+                            ReadAttributes(item.value, [&] { return dracoOwner; }, " attributes");
                         haveDracoAttributes = true;
                     }
                 }
@@ -443,7 +472,7 @@ GltfPrimitive ReadPrimitive(object fields, const std::string& owner) {
         } else if (field.key == "targets") {
             array targets;
             if (field.value.get_array().get(targets) != simdjson::SUCCESS) continue;
-            for (const element target : targets) primitive.targets.push_back(ReadAttributes(target, owner + " target"));
+            for (const element target : targets) primitive.targets.push_back(ReadAttributes(target, owner, " target"));
         }
     }
     return primitive;
@@ -462,15 +491,13 @@ GltfMesh ReadMesh(object fields, const std::string& owner) {
             array primitives;
             if (field.value.get_array().get(primitives) != simdjson::SUCCESS) continue;
             mesh.primitives.reserve(primitives.size());
-            std::string primitiveOwner;
             for (const element primitive : primitives) {
                 object primitiveFields;
                 if (primitive.get_object().get(primitiveFields) != simdjson::SUCCESS) {
                     mesh.primitives.emplace_back();
                     continue;
                 }
-                primitiveOwner.assign(owner).append(" primitive ").append(std::to_string(mesh.primitives.size()));
-                mesh.primitives.push_back(ReadPrimitive(primitiveFields, primitiveOwner));
+                mesh.primitives.push_back(ReadPrimitive(primitiveFields, owner, mesh.primitives.size()));
             }
         }
     }

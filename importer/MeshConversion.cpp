@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "importer/AccessorReader.h"
 #include "importer/GltfAsset.h"
@@ -22,7 +23,7 @@ float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
 
 // The attribute's accessor when the primitive has it with `components`
 // components per element and one element per vertex; -1 otherwise.
-int UsableAttribute(const GltfPrimitive& primitive, const AccessorReader& reader, const std::string& semantic,
+int UsableAttribute(const GltfPrimitive& primitive, const AccessorReader& reader, std::string_view semantic,
                     size_t components, size_t vertexCount) {
     const int accessor = primitive.Attribute(semantic);
     if (accessor < 0) return -1;
@@ -90,6 +91,7 @@ ModelMesh ConvertMesh(const GltfAsset& model, const AccessorReader& reader, int 
     const GltfMesh& source = model.meshes[static_cast<size_t>(meshIndex)];
     ModelMesh mesh;
     mesh.name = source.name;
+    mesh.primitives.reserve(source.primitives.size());
     for (size_t p = 0; p < source.primitives.size(); ++p) {
         const GltfPrimitive& primitive = source.primitives[p];
         const int mode = primitive.mode;

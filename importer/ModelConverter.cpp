@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "importer/AccessorReader.h"
@@ -19,7 +20,7 @@
 namespace siteview {
 namespace {
 
-bool AllFinite(const std::vector<double>& values) {
+bool AllFinite(std::span<const double> values) {
     for (const double value : values) {
         if (!std::isfinite(value) || std::fabs(value) > 1e30) return false;
     }
@@ -51,19 +52,19 @@ ModelNode ConvertNode(const GltfNode& source, size_t index) {
         PlaceFromMatrix(source.matrix, node);
         return node;
     }
-    const std::vector<double>& t = source.translation;
-    const std::vector<double>& r = source.rotation;
-    const std::vector<double>& s = source.scale;
-    if (t.size() == 3 && AllFinite(t)) {
+    const std::span<const double> t = source.translation.Kept();
+    const std::span<const double> r = source.rotation.Kept();
+    const std::span<const double> s = source.scale.Kept();
+    if (source.translation.count == 3 && AllFinite(t)) {
         node.position =
             Handedness::MirrorVector(static_cast<float>(t[0]), static_cast<float>(t[1]), static_cast<float>(t[2]));
     }
-    if (r.size() == 4 && AllFinite(r)) {
+    if (source.rotation.count == 4 && AllFinite(r)) {
         node.rotation = Handedness::MirrorRotation(static_cast<float>(r[0]), static_cast<float>(r[1]),
                                                    static_cast<float>(r[2]), static_cast<float>(r[3]))
                             .Normalized();
     }
-    if (s.size() == 3 && AllFinite(s))
+    if (source.scale.count == 3 && AllFinite(s))
         node.scale = {static_cast<float>(s[0]), static_cast<float>(s[1]), static_cast<float>(s[2])};
     return node;
 }
@@ -129,6 +130,7 @@ ModelData ConvertModel(const GltfAsset& model, const ReadOptions& options, uint6
     }
     ModelData data;
     const AccessorReader reader(model);
+    data.nodes.reserve(model.nodes.size());
     for (size_t i = 0; i < model.nodes.size(); ++i) data.nodes.push_back(ConvertNode(model.nodes[i], i));
 
     data.meshes.resize(model.meshes.size());

@@ -309,6 +309,7 @@ std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
     ReadBuffers(model, glb ? &*glb : nullptr, fetcher, budget, warnings);
     ValidateStructure(model, {request.maxNodeDepth, request.read.maxBytes});
     DecodeMeshoptViews(model, budget);
+    ValidateSparseIndices(model);
     DecodeDracoPrimitives(model, budget);
     const EncodedImages encoded = ReadImages(model, fetcher);
     ForgetJsonStrings(model);

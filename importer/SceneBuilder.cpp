@@ -17,8 +17,8 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-double SecondsSince(SteadyClock::time_point start) {
-    return std::chrono::duration<double>(SteadyClock::now() - start).count();
+double SecondsBetween(SteadyClock::time_point from, SteadyClock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
 }
 
 bool Gone(const Ref<SceneObject>& object) {
@@ -119,15 +119,17 @@ RoutineOf<Ref<SceneObject>> SceneBuilder::Build(int sceneIndex, bool show, Ref<S
     // Depth first, children in file order: the stack holds (node, parent) pairs.
     std::vector<std::pair<int, Ref<SceneObject>>> pending;
     for (auto node = roots.rbegin(); node != roots.rend(); ++node) pending.emplace_back(*node, root);
-    Charge(SecondsSince(setupStart));
+    // One clock reading per node: each unit runs from the end of the one before.
+    SteadyClock::time_point start = SteadyClock::now();
+    Charge(SecondsBetween(setupStart, start));
     while (!pending.empty()) {
         if (BudgetSpent()) {
             co_await NextFrame{};
             CheckAlive(root);
+            start = SteadyClock::now();
         }
         const auto [nodeIndex, parent] = pending.back();
         pending.pop_back();
-        const SteadyClock::time_point start = SteadyClock::now();
         SceneObject* parentObject = parent.Get();
         if (!parentObject || parentObject->IsDestroyed()) continue;  // a branch destroyed while building
         if (built[static_cast<size_t>(nodeIndex)]) continue;         // listed twice by the scene
@@ -138,7 +140,9 @@ RoutineOf<Ref<SceneObject>> SceneBuilder::Build(int sceneIndex, bool show, Ref<S
         for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
             pending.emplace_back(*child, object.SelfRef());
         }
-        Charge(SecondsSince(start));
+        const SteadyClock::time_point end = SteadyClock::now();
+        Charge(SecondsBetween(start, end));
+        start = end;
     }
 
     if (!model_.animations.empty()) {

@@ -19,6 +19,10 @@
 // every node has at most one parent, no node is its own ancestor, and no
 // hierarchy is deeper than maxNodeDepth. Accessors of a type glTF does not
 // define are left unchecked and must not be read.
+//
+// Sparse indices that lie in a meshopt-compressed view are known only once the
+// view is decoded: ValidateSparseIndices, run after decoding, checks those
+// (and again every other sparse accessor's indices) with the same error line.
 #pragma once
 
 #include <cstdint>
@@ -33,5 +37,6 @@ struct StructureLimits {
 };
 
 void ValidateStructure(const GltfAsset& model, const StructureLimits& limits);
+void ValidateSparseIndices(const GltfAsset& model);
 
 }  // namespace siteview

@@ -3,6 +3,7 @@
 // uncompressed originals, and compressed data that lies or is broken fails
 // with one line naming the view or primitive.
 #include <gtest/gtest.h>
+#include <meshoptimizer.h>
 
 #include <algorithm>
 #include <array>
@@ -162,6 +163,61 @@ TEST_F(CompressedMeshTest, RefusesCompressedDataThatLiesOrIsBroken) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Failure(c.glb), c.message);
+    }
+}
+
+// A triangle whose positions are patched by a sparse accessor with two
+// 16-bit indices, stored plainly or as an EXT_meshopt_compression index
+// sequence over a fallback buffer that holds no data.
+std::vector<uint8_t> SparseTriangleGlb(const std::vector<uint32_t>& sparseIndices, bool compressed) {
+    std::vector<uint8_t> bin;
+    testing::Append(bin, std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0});
+    const size_t valuesOffset = testing::Append(bin, std::vector<float>{0, 0, 2, 0, 3, 0});
+    std::string indexView;
+    if (compressed) {
+        std::vector<uint8_t> encoded(meshopt_encodeIndexSequenceBound(sparseIndices.size(), 8));
+        encoded.resize(meshopt_encodeIndexSequence(encoded.data(), encoded.size(), sparseIndices.data(),
+                                                   sparseIndices.size()));
+        const size_t offset = testing::Append(bin, encoded);
+        indexView = "{\"buffer\":1,\"byteLength\":4,\"extensions\":{\"EXT_meshopt_compression\":{\"buffer\":0,"
+                    "\"byteOffset\":" + std::to_string(offset) + ",\"byteLength\":" + std::to_string(encoded.size()) +
+                    ",\"byteStride\":2,\"count\":2,\"mode\":\"INDICES\"}}}";
+    } else {
+        const std::vector<uint16_t> plain(sparseIndices.begin(), sparseIndices.end());
+        indexView = "{\"buffer\":0,\"byteOffset\":" + std::to_string(testing::Append(bin, plain)) +
+                    ",\"byteLength\":4}";
+    }
+    const std::string json =
+        "{\"asset\":{\"version\":\"2.0\"},\"extensionsUsed\":[\"EXT_meshopt_compression\"],"
+        "\"buffers\":[{\"byteLength\":" + std::to_string(bin.size()) + "},{\"byteLength\":4}],"
+        "\"bufferViews\":[{\"buffer\":0,\"byteLength\":36},{\"buffer\":0,\"byteOffset\":" +
+        std::to_string(valuesOffset) + ",\"byteLength\":24}," + indexView +
+        "],\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\","
+        "\"min\":[0,0,0],\"max\":[1,3,2],\"sparse\":{\"count\":2,\"indices\":{\"bufferView\":2,"
+        "\"componentType\":5123},\"values\":{\"bufferView\":1}}}],"
+        "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0}}]}],\"nodes\":[{\"mesh\":0}],"
+        "\"scenes\":[{\"nodes\":[0]}],\"scene\":0}";
+    return testing::WriteGlb(json, std::move(bin));
+}
+
+TEST_F(CompressedMeshTest, ChecksSparseIndicesOnceTheirViewIsDecoded) {
+    folder.Write("plain.glb", SparseTriangleGlb({0, 2}, false));
+    folder.Write("compressed.glb", SparseTriangleGlb({0, 2}, true));
+    const auto plainModel = Read("plain.glb", folder.Path());
+    const auto compressedModel = Read("compressed.glb", folder.Path());
+    const Mesh& plain = OnlyMesh(*plainModel);
+    const Mesh& decoded = OnlyMesh(*compressedModel);
+    ASSERT_EQ(decoded.Vertices().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(decoded.Vertices()[i].x, plain.Vertices()[i].x);
+        EXPECT_EQ(decoded.Vertices()[i].y, plain.Vertices()[i].y);
+        EXPECT_EQ(decoded.Vertices()[i].z, plain.Vertices()[i].z);
+    }
+    EXPECT_EQ(decoded.Vertices()[2].y, 3.0f);
+
+    for (const bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "compressed" : "plain");
+        EXPECT_EQ(Failure(SparseTriangleGlb({0, 7}, compressed)), "accessor 0 has a sparse index 7 outside its 3 elements");
     }
 }
 

@@ -218,6 +218,28 @@ TEST_F(ModelReaderTest, LoadsMeshesWithoutDrawablePrimitivesAndListsOfTheWrongKi
     EXPECT_EQ(data->warnings, std::vector<std::string>{"3 primitives without usable positions are not drawn"});
 }
 
+// Placements of the right length with numbers are mirrored into the engine's
+// handedness; any other keeps the default, a longer list included.
+TEST_F(ModelReaderTest, UsesOnlyNodePlacementsOfTheRightLength) {
+    const auto data = Read(
+        "{\"asset\":{\"version\":\"2.0\"},\"nodes\":["
+        "{\"translation\":[1,2,3],\"rotation\":[0,0.6,0,0.8],\"scale\":[2,3,4]},"
+        "{\"translation\":[1,2,3,4],\"rotation\":[0,0.6,0,0.8,0],\"scale\":[2,3]},"
+        "{\"translation\":[1,\"2\",3],\"rotation\":{},\"scale\":[2,3,4,5,6,7]}]}");
+    ASSERT_EQ(data->nodes.size(), 3u);
+    const ModelNode& placed = data->nodes[0];
+    EXPECT_EQ(placed.position, Vec3(-1, 2, 3));
+    EXPECT_NEAR(placed.rotation.y, -0.6f, 1e-6f);
+    EXPECT_NEAR(placed.rotation.w, 0.8f, 1e-6f);
+    EXPECT_EQ(placed.scale, Vec3(2, 3, 4));
+    for (size_t i = 1; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(data->nodes[i].position, Vec3());
+        EXPECT_EQ(data->nodes[i].rotation, Quat());
+        EXPECT_EQ(data->nodes[i].scale, Vec3::One());
+    }
+}
+
 TEST_F(ModelReaderTest, BoundsTheJsonDepthExactly) {
     auto nested = [](int levels) {
         std::string extras = "1";
