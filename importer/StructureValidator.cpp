@@ -164,7 +164,7 @@ void CheckMeshes(const GltfAsset& model) {
             const GltfPrimitive& primitive = mesh.primitives[p];
             const auto owner = [m, p] { return Name("mesh", m) + " primitive " + std::to_string(p); };
             for (const auto& [semantic, accessor] : primitive.attributes) {
-                const auto attributeOwner = [&] { return owner() + " attribute " + semantic; };
+                const auto attributeOwner = [&owner, &name = semantic] { return owner() + " attribute " + name; };
                 CheckReference(accessor, model.accessors.size(), attributeOwner, "accessor", false);
             }
             const auto indicesOwner = [&] { return owner() + " indices"; };
@@ -172,7 +172,7 @@ void CheckMeshes(const GltfAsset& model) {
             CheckReference(primitive.material, model.materials.size(), owner, "material");
             for (const auto& target : primitive.targets) {
                 for (const auto& [semantic, accessor] : target) {
-                    const auto targetOwner = [&] { return owner() + " morph target " + semantic; };
+                    const auto targetOwner = [&owner, &name = semantic] { return owner() + " morph target " + name; };
                     CheckReference(accessor, model.accessors.size(), targetOwner, "accessor", false);
                 }
             }
