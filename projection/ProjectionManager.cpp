@@ -111,6 +111,7 @@ void ProjectionManager::SetPlaneProjection(const std::string& id, const std::str
             LoadTexture(filePathOrAsset, isFilePath, PlaneLength(scale.x), PlaneLength(scale.z))) {
         auto material = std::make_shared<Material>(Shader::UnlitTransparentTexture());
         material->mainTexture = std::move(texture);
+        material->receivesShadows = true;
         if (auto* renderer = plane->GetComponent<MeshRenderer>()) renderer->sharedMaterials = {std::move(material)};
     }
     Log::Info("set projection " + id + " texture:" + filePathOrAsset);

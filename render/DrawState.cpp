@@ -114,4 +114,15 @@ DrawState OverlayDrawState() {
     return state;
 }
 
+DrawState ShadowOverDrawState(const DrawState& surface) {
+    DrawState state = surface;
+    state.blend = true;
+    state.source = BlendFactor::SourceAlpha;
+    state.destination = BlendFactor::OneMinusSourceAlpha;
+    state.depthWrite = false;
+    state.alphaTest = false;
+    state.alphaOutput = AlphaOutput::Straight;
+    return state;
+}
+
 }  // namespace siteview

@@ -55,5 +55,8 @@ DrawState MeshDrawState(const Material* material);
 DrawState LineDrawState(const Material* material);
 // A screen-overlay element or a GUI texture.
 DrawState OverlayDrawState();
+// The sun's shadow laid over a surface drawn with this state: the same depth
+// test and culling, alpha-blended, writing no depth.
+DrawState ShadowOverDrawState(const DrawState& surface);
 
 }  // namespace siteview

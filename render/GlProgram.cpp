@@ -107,6 +107,7 @@ GlProgram::GlProgram(GLuint id, int mainTextureUnit) : id_(id) {
     uniforms_.inverseViewProjection = at("uInverseViewProjection");
     uniforms_.shadowMatrix = at("uShadowMatrix");
     uniforms_.shadowNormalOffset = at("uShadowNormalOffset");
+    uniforms_.shadowStrength = at("uShadowStrength");
 
     glUseProgram(id);
     const auto bind = [&at](const char* name, int unit) {

@@ -52,6 +52,7 @@ struct ProgramUniforms {
     GLint inverseViewProjection = -1;
     GLint shadowMatrix = -1;
     GLint shadowNormalOffset = -1;
+    GLint shadowStrength = -1;
 };
 
 class GlProgram {

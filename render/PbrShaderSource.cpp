@@ -4,6 +4,18 @@
 namespace siteview {
 namespace {
 
+// The lit share of the sun: the map's own filtered comparison weighs the
+// four nearest texels bilinearly, so the edge is smoothed over a texel; lit
+// outside the map.
+constexpr const char* SUN_VISIBILITY = R"(
+float SunVisibility() {
+    vec3 at = vShadowPosition;
+    float lit = textureLod(uShadowMap, at, 0.0);
+    bool inside = all(greaterThanEqual(at, vec3(0.0))) && all(lessThanEqual(at, vec3(1.0)));
+    return inside ? lit : 1.0;
+}
+)";
+
 constexpr const char* VERTEX_BODY = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -46,7 +58,7 @@ void main() {
 // sun shows uSunRadiance; the specular lobe is scaled to match (times pi).
 // uAlphaMode: 0 opaque (alpha 1), 1 straight alpha, 2 premultiplied (the
 // diffuse part times alpha; highlights and emission stay, as on glass).
-constexpr const char* FRAGMENT_BODY = R"(
+constexpr const char* FRAGMENT_DECLARATIONS = R"(
 precision highp float;
 precision highp sampler2DShadow;
 in vec3 vWorldPosition;
@@ -106,18 +118,10 @@ vec3 ToneMap(vec3 x) {
 
 vec2 Placed(mat3x2 transform) { return transform * vec3(vUv, 1.0); }
 
-#ifdef SHADOWS
-// The lit share of the sun: the map's own filtered comparison weighs the
-// four nearest texels bilinearly, so the edge is smoothed over a texel; lit
-// outside the map.
-float SunVisibility() {
-    vec3 at = vShadowPosition;
-    float lit = textureLod(uShadowMap, at, 0.0);
-    bool inside = all(greaterThanEqual(at, vec3(0.0))) && all(lessThanEqual(at, vec3(1.0)));
-    return inside ? lit : 1.0;
-}
-#endif
+)";
 
+// The rest of the lit fragment program, after SUN_VISIBILITY where shadows are on.
+constexpr const char* FRAGMENT_SHADING = R"(
 // The split-sum environment response, fitted analytically (no look-up table).
 vec2 EnvironmentResponse(float roughness, float nDotV) {
     const vec4 c0 = vec4(-1.0, -0.0275, -0.572, 0.022);
@@ -204,6 +208,49 @@ void main() {
 }
 )";
 
+// The shadow laid over an unlit surface: the textured program's position
+// (the same expression, so the same depth) and its alpha, darkened where the
+// sun is blocked. Planes do not cast, so no normal offset is needed.
+constexpr const char* SHADOW_OVER_VERTEX = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3x2 uMainUv;
+uniform mat4 uShadowMatrix;
+out vec2 vUv;
+out float vAlpha;
+out vec3 vShadowPosition;
+void main() {
+    vUv = uMainUv * vec3(aUv, 1.0);
+    vAlpha = aColor.a;
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vShadowPosition = (uShadowMatrix * world).xyz;
+    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* SHADOW_OVER_FRAGMENT_HEAD = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+in vec2 vUv;
+in float vAlpha;
+in vec3 vShadowPosition;
+uniform sampler2D uMainTexture;
+uniform sampler2DShadow uShadowMap;
+uniform vec4 uColor;
+uniform float uShadowStrength;
+out vec4 fragColor;
+)";
+
+constexpr const char* SHADOW_OVER_FRAGMENT_MAIN = R"(
+void main() {
+    float alpha = texture(uMainTexture, vUv).a * vAlpha * uColor.a;
+    fragColor = vec4(0.0, 0.0, 0.0, uShadowStrength * (1.0 - SunVisibility()) * alpha);
+}
+)";
+
 std::string Defines(uint32_t features) {
     std::string defines = "#version 300 es\n";
     if (features & PBR_BASE_MAP) defines += "#define BASE_MAP\n";
@@ -218,6 +265,14 @@ std::string Defines(uint32_t features) {
 }  // namespace
 
 std::string PbrVertexSource(uint32_t features) { return Defines(features) + VERTEX_BODY; }
-std::string PbrFragmentSource(uint32_t features) { return Defines(features) + FRAGMENT_BODY; }
+std::string PbrFragmentSource(uint32_t features) {
+    return Defines(features) + FRAGMENT_DECLARATIONS + ((features & PBR_SHADOWS) ? SUN_VISIBILITY : "") +
+           FRAGMENT_SHADING;
+}
+
+std::string ShadowOverVertexSource() { return SHADOW_OVER_VERTEX; }
+std::string ShadowOverFragmentSource() {
+    return std::string(SHADOW_OVER_FRAGMENT_HEAD) + SUN_VISIBILITY + SHADOW_OVER_FRAGMENT_MAIN;
+}
 
 }  // namespace siteview

@@ -40,5 +40,11 @@ enum PbrTextureUnit : int {
 // Vertex and fragment text of the variant with these PbrFeature bits.
 std::string PbrVertexSource(uint32_t features);
 std::string PbrFragmentSource(uint32_t features);
+// The shadow laid over an unlit textured surface, drawn again right after it
+// with the same depth: black, as opaque as the sun is blocked there times the
+// surface's own alpha (main texture, vertex colour and uColor), scaled by
+// uShadowStrength; the map sits on unit 7 and the main texture on unit 0.
+std::string ShadowOverVertexSource();
+std::string ShadowOverFragmentSource();
 
 }  // namespace siteview

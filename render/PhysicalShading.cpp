@@ -22,6 +22,9 @@ constexpr float SHADOW_NORMAL_OFFSET_TEXELS = 1.5f;
 // The casters' slope-scaled depth offset in the shadow pass.
 constexpr float SHADOW_SLOPE_OFFSET = 2;
 constexpr float SHADOW_CONSTANT_OFFSET = 4;
+// How dark the shadow laid over an unlit surface is where the sun is fully
+// blocked: about the contrast of the lit shading's own shadows.
+constexpr float SHADOW_OVER_STRENGTH = 0.4f;
 
 const Material& DefaultMaterial() {
     static const Material material(Shader::Standard());
@@ -68,6 +71,11 @@ uint32_t FeaturesOf(const Material& material, const Mesh& mesh, bool shadowed) {
     return features;
 }
 
+// World to the map's texture coordinates and depth (all 0..1).
+Mat4 ShadowTextureMatrix(const SunShadow& shadow) {
+    return Mat4::Translate({0.5f, 0.5f, 0.5f}) * Mat4::Scale({0.5f, 0.5f, 0.5f}) * shadow.viewProjection;
+}
+
 int ShadowMapSide(const Lighting& lighting) {
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
@@ -82,7 +90,13 @@ std::unique_ptr<PhysicalShading> PhysicalShading::Create() {
     shading->sky_ = GlProgram::Build("sky", SkyShaderSource());
     shading->solidCaster_ = GlProgram::Build("solid shadow caster", SolidShadowShaderSource());
     shading->cutOutCaster_ = GlProgram::Build("cut-out shadow caster", CutOutShadowShaderSource());
-    if (!shading->sky_ || !shading->solidCaster_ || !shading->cutOutCaster_) return nullptr;
+    const std::string overVertex = ShadowOverVertexSource();
+    const std::string overFragment = ShadowOverFragmentSource();
+    shading->shadowOver_ = GlProgram::Build("shadow over", {overVertex.c_str(), overFragment.c_str()});
+    if (!shading->sky_ || !shading->solidCaster_ || !shading->cutOutCaster_ || !shading->shadowOver_) return nullptr;
+    glUseProgram(shading->shadowOver_->Id());
+    glUniform1f(shading->shadowOver_->Uniforms().shadowStrength, SHADOW_OVER_STRENGTH);
+    glUseProgram(0);
     glGenVertexArrays(1, &shading->emptyArray_);
     return shading;
 }
@@ -204,6 +218,20 @@ PhysicalShading::Variant* PhysicalShading::VariantFor(uint32_t features) {
     return found->second.program ? &found->second : nullptr;
 }
 
+const ProgramUniforms* PhysicalShading::UseShadowOver(const MeshDraw& draw, GLuint& currentProgram) {
+    if (!shadow_ || draw.material == nullptr || !draw.material->receivesShadows) return nullptr;
+    UseProgram(*shadowOver_, currentProgram);
+    const ProgramUniforms& uniforms = shadowOver_->Uniforms();
+    if (shadowOverUniformsFor_ != listSerial_) {
+        shadowOverUniformsFor_ = listSerial_;
+        const Mat4 viewProjection = list_->projection * list_->view;
+        glUniformMatrix4fv(uniforms.viewProjection, 1, GL_FALSE, viewProjection.m);
+        const Mat4 shadowMatrix = ShadowTextureMatrix(*shadow_);
+        glUniformMatrix4fv(uniforms.shadowMatrix, 1, GL_FALSE, shadowMatrix.m);
+    }
+    return &uniforms;
+}
+
 void PhysicalShading::SetListUniforms(const ProgramUniforms& uniforms) const {
     const FrameDrawList& list = *list_;
     const Lighting& lighting = list.lighting;
@@ -219,8 +247,7 @@ void PhysicalShading::SetListUniforms(const ProgramUniforms& uniforms) const {
     glUniform1f(uniforms.exposure, lighting.exposure);
     glUniform1f(uniforms.environmentLevels, static_cast<float>(EnvironmentCube::Levels()));
     if (shadow_ && uniforms.shadowMatrix >= 0) {
-        const Mat4 toTexture = Mat4::Translate({0.5f, 0.5f, 0.5f}) * Mat4::Scale({0.5f, 0.5f, 0.5f});
-        const Mat4 shadowMatrix = toTexture * shadow_->viewProjection;
+        const Mat4 shadowMatrix = ShadowTextureMatrix(*shadow_);
         glUniformMatrix4fv(uniforms.shadowMatrix, 1, GL_FALSE, shadowMatrix.m);
         glUniform1f(uniforms.shadowNormalOffset, shadow_->texelSize * SHADOW_NORMAL_OFFSET_TEXELS);
     }

@@ -3,7 +3,8 @@
 // metallic-roughness materials under a list's Lighting.
 //
 // The renderer owns one (none with Shading::Basic) and calls it per list:
-// BeginList before the list's meshes, Use for every lit mesh draw, and
+// BeginList before the list's meshes, Use for every lit mesh draw,
+// UseShadowOver after an unlit draw that receives shadows, and
 // DrawSky after the opaque meshes of the first list when it shows the sky. It owns its programs,
 // the sky's environment cube and the shadow map; meshes and textures come
 // from the renderer's caches. Internal to render/; made, used and destroyed
@@ -52,6 +53,12 @@ public:
     // be built (the caller then draws it the basic way). The caller sets the
     // model and normal matrices, colour and alpha handling.
     const ProgramUniforms* Use(const MeshDraw& draw, GpuTextureCache& textures, GLuint& currentProgram);
+    // Binds the program that lays the sun's shadow over an unlit draw just
+    // made, when the list has a shadow map and the draw's material receives
+    // shadows; null otherwise (nothing to lay over). The caller sets the
+    // model matrix, colour and main texture placement, keeps the main
+    // texture bound on unit 0 and draws with ShadowOverDrawState.
+    const ProgramUniforms* UseShadowOver(const MeshDraw& draw, GLuint& currentProgram);
 
 private:
     struct Variant {
@@ -70,6 +77,8 @@ private:
     std::unique_ptr<GlProgram> sky_;
     std::unique_ptr<GlProgram> solidCaster_;
     std::unique_ptr<GlProgram> cutOutCaster_;
+    std::unique_ptr<GlProgram> shadowOver_;
+    uint64_t shadowOverUniformsFor_ = 0;
     std::map<uint32_t, Variant> variants_;
     EnvironmentCube environment_;
     ShadowMap shadowMap_;

@@ -301,9 +301,26 @@ void Renderer::DrawMeshes(const FrameDrawList& list, bool withSky) {
         glBindVertexArray(gpu.vertexArray);
         glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
+        if (state.program == ProgramKind::Textured && r.physical) DrawShadowOver(draw, state, gpu);
     }
     if (withSky) drawSky();
     glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::DrawShadowOver(const MeshDraw& draw, const DrawState& surface, const GpuMesh& gpu) {
+    Resources& r = *resources_;
+    const ProgramUniforms* uniforms = r.physical->UseShadowOver(draw, r.currentProgram);
+    if (uniforms == nullptr) return;
+    const Material& material = *draw.material;
+    glUniformMatrix4fv(uniforms->model, 1, GL_FALSE, draw.model.m);
+    SetColor(uniforms->color, material.color);
+    SetUvTransform(uniforms->mainUv, material.mainTextureTransform);
+    // The surface's own depth, whether or not it wrote it: equal passes.
+    r.state.Apply(ShadowOverDrawState(surface), Determinant3x3(draw.model) < 0);
+    glDepthFunc(GL_LEQUAL);
+    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    glDepthFunc(GL_LESS);
+    ++stats_.drawCalls;
 }
 
 void Renderer::DrawLines(const FrameDrawList& list) {

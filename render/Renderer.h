@@ -13,7 +13,8 @@
 // background shows the sky where no opaque mesh covers it. Before a list's meshes, the sun's shadow map is rendered
 // from the lit meshes that cast shadows (ShadowFit), fitted to what the
 // camera sees; lines, overlay and GUI neither cast nor receive. Unlit draws
-// keep their colours as they are. Shading::Basic instead draws lit meshes
+// keep their colours as they are, except that those whose material receives
+// shadows are darkened where the sun is blocked. Shading::Basic instead draws lit meshes
 // with a plain Lambert term and flat ambient, without sky or shadows, for
 // devices too weak for the rest.
 // Meshes and textures are uploaded once and reused until their Version
@@ -33,6 +34,9 @@
 #include "engine/draw/FrameDrawList.h"
 
 namespace siteview {
+
+struct DrawState;
+struct GpuMesh;
 
 enum class Shading { PhysicallyBased, Basic };
 
@@ -73,6 +77,9 @@ private:
     explicit Renderer(std::unique_ptr<Resources> resources);
     void DrawList(const FrameDrawList& list, bool first);
     void DrawMeshes(const FrameDrawList& list, bool withSky);
+    // Lays the sun's shadow over an unlit textured draw just made, when its
+    // material receives shadows and the list has a shadow map.
+    void DrawShadowOver(const MeshDraw& draw, const DrawState& surface, const GpuMesh& gpu);
     void DrawLines(const FrameDrawList& list);
     void DrawOverlay(const FrameDrawList& list);
     void DrawGui(const FrameDrawList& list);

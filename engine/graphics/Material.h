@@ -78,6 +78,10 @@ public:
     float occlusionStrength = 1;
     Color emission = Color::Black();
     MaterialMap emissionMap;
+    // Whether an unlit material darkens where the sun's shadow falls on it
+    // (under the physically based shading with shadows on); lit materials
+    // always do.
+    bool receivesShadows = false;
 
     int GetInt(MaterialInt property) const;
     void SetInt(MaterialInt property, int value);

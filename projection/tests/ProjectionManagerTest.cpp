@@ -88,6 +88,7 @@ TEST(ProjectionManager, ATextureIsTheFilesPictureUnlitAndBlended) {
     EXPECT_EQ(plane.transform.Position(), Vec3(1, 2, 3));
     const std::shared_ptr<Material> material = s.MaterialOf(plane);
     EXPECT_EQ(&material->GetShader(), &Shader::UnlitTransparentTexture());
+    EXPECT_TRUE(material->receivesShadows) << "a site plan must show the buildings' shadows";
     ASSERT_NE(material->mainTexture, nullptr);
     EXPECT_EQ(material->mainTexture->Width(), 3);
     EXPECT_EQ(material->mainTexture->Height(), 2);

@@ -6,6 +6,8 @@
 //     turned away from the sun;
 //   - a box casting its shadow on the ground, and the map kept while it
 //     stands still, redrawn when it moves;
+//   - a box casting its shadow on an unlit textured ground that receives
+//     shadows, darkened where it is opaque and untouched where it is clear;
 //   - an unlit textured material, which looks the same under the basic
 //     shading (the unchanged unlit path) as under the physical one.
 #include <gtest/gtest.h>
@@ -204,6 +206,49 @@ TEST_F(ShadingGoldenGlTest, KeptShadowMapFollowsAMovedCaster) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(moved.pixels, Render(*fresh, scene_.LastFrame(), WIDTH, HEIGHT).pixels)
         << "the kept map still shows the box where it was";
+}
+
+// A site plan: an unlit textured ground, opaque on its left half and clear
+// on its right, under a box whose shadow falls across both halves.
+TEST_F(ShadingGoldenGlTest, BoxShadowOnAnUnlitTexturedGround) {
+    camera_->GetTransform().SetPosition({0, 3, -5});
+    camera_->GetTransform().SetEulerAngles({30, 0, 0});
+    camera_->clearColor = Color(0.19f, 0.30f, 0.47f);
+    scene_.lighting.sunDirection = {0.6f, -1, -0.5f};
+    SceneObject& ground = CreatePlane(scene_, "Plan");
+    Material& plan = *ground.GetComponent<MeshRenderer>()->GetMaterial();
+    plan.SetShader(Shader::UnlitTransparentTexture());
+    plan.renderQueue = 3000;
+    plan.color = Color(1, 1, 1, 0.9f);
+    SceneObject& box = CreateCube(scene_, "Box");
+    box.transform.SetLocalScale({0.8f, 1.6f, 0.8f});
+    Add(box, {-0.9f, 0.8f, 0}, {0, 20, 0}).color = Color(0.85f, 0.8f, 0.7f);
+
+    // The right half is always clear; the left half opaque, then clear too.
+    for (const uint8_t leftAlpha : {uint8_t{255}, uint8_t{0}}) {
+        SCOPED_TRACE(leftAlpha);
+        plan.mainTexture = MakeTexture(16, [&](int x, int y) -> std::array<uint8_t, 4> {
+            const uint8_t shade = (x / 4 + y / 4) % 2 == 0 ? 200 : 150;
+            return {shade, 190, 120, x < 8 ? leftAlpha : uint8_t{0}};
+        });
+        plan.receivesShadows = true;
+        const Picture shadowed = Shoot();
+        plan.receivesShadows = false;
+        const Picture plain = Shoot();
+        size_t darker = 0;
+        size_t brighter = 0;
+        for (size_t at = 0; at + 3 < shadowed.pixels.size(); at += 4) {
+            if (shadowed.pixels[at + 1] + 20 < plain.pixels[at + 1]) ++darker;
+            if (shadowed.pixels[at + 1] > plain.pixels[at + 1] + 1) ++brighter;
+        }
+        EXPECT_EQ(brighter, 0u) << "the shadow lightened the ground";
+        if (leftAlpha > 0) {
+            EXPECT_GT(darker, 200u) << "no shadow on the opaque half";
+            EXPECT_TRUE(MatchesGolden("unlit_ground_shadow", shadowed));
+        } else {
+            EXPECT_EQ(shadowed.pixels, plain.pixels) << "a clear ground took a shadow";
+        }
+    }
 }
 
 TEST_F(ShadingGoldenGlTest, UnlitMaterialAsInTheBasicShading) {
