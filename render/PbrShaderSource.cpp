@@ -1,6 +1,8 @@
 // PbrShaderSource: the lit program's text and its feature defines.
 #include "render/PbrShaderSource.h"
 
+#include "render/DisplayEncodingGlsl.h"
+
 namespace siteview {
 namespace {
 
@@ -99,22 +101,6 @@ uniform sampler2DShadow uShadowMap;
 #endif
 out vec4 fragColor;
 const float PI = 3.14159265;
-
-// The sRGB curve with its power part fitted by square roots (within a
-// quarter of an 8-bit step), which cost far less than pow.
-vec3 EncodeSrgb(vec3 c) {
-    c = clamp(c, 0.0, 1.0);
-    vec3 s1 = sqrt(c);
-    vec3 s2 = sqrt(s1);
-    vec3 s3 = sqrt(s2);
-    vec3 curve = 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;
-    return mix(c * 12.92, curve, step(0.0031308, c));
-}
-
-// A filmic curve (fitted to the ACES reference): a soft toe and shoulder.
-vec3 ToneMap(vec3 x) {
-    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
-}
 
 vec2 Placed(mat3x2 transform) { return transform * vec3(vUv, 1.0); }
 
@@ -266,8 +252,8 @@ std::string Defines(uint32_t features) {
 
 std::string PbrVertexSource(uint32_t features) { return Defines(features) + VERTEX_BODY; }
 std::string PbrFragmentSource(uint32_t features) {
-    return Defines(features) + FRAGMENT_DECLARATIONS + ((features & PBR_SHADOWS) ? SUN_VISIBILITY : "") +
-           FRAGMENT_SHADING;
+    return Defines(features) + FRAGMENT_DECLARATIONS + DISPLAY_ENCODING_GLSL +
+           ((features & PBR_SHADOWS) ? SUN_VISIBILITY : "") + FRAGMENT_SHADING;
 }
 
 std::string ShadowOverVertexSource() { return SHADOW_OVER_VERTEX; }

@@ -1,6 +1,10 @@
 // ShaderSources: GLSL ES 3.00 programs for lit, vertex-colour and textured draws.
 #include "render/ShaderSources.h"
 
+#include <string>
+
+#include "render/DisplayEncodingGlsl.h"
+
 namespace siteview {
 namespace {
 
@@ -132,7 +136,7 @@ void main() {
 
 // The sky of SkyModel (same gradient, glow and ground), with the sun's disc,
 // exposed, tone-mapped and sRGB-encoded like the lit surfaces.
-constexpr const char* SKY_FRAGMENT = R"(#version 300 es
+constexpr const char* SKY_FRAGMENT_HEAD = R"(#version 300 es
 precision highp float;
 in vec4 vNear;
 in vec4 vFar;
@@ -148,19 +152,9 @@ const float GROUND_BLEND = 0.2;
 const float SUN_GLOW = 0.35;
 const float SUN_DISC_COSINE = 0.99965;
 const float SUN_DISC_BRIGHTNESS = 12.0;
-// The sRGB curve with its power part fitted by square roots (within a
-// quarter of an 8-bit step), which cost far less than pow.
-vec3 EncodeSrgb(vec3 c) {
-    c = clamp(c, 0.0, 1.0);
-    vec3 s1 = sqrt(c);
-    vec3 s2 = sqrt(s1);
-    vec3 s3 = sqrt(s2);
-    vec3 curve = 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;
-    return mix(c * 12.92, curve, step(0.0031308, c));
-}
-vec3 ToneMap(vec3 x) {
-    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
-}
+)";
+
+constexpr const char* SKY_FRAGMENT_MAIN = R"(
 void main() {
     vec3 view = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
     float up = clamp(view.y, -1.0, 1.0);
@@ -209,7 +203,10 @@ void main() {
 
 }  // namespace
 
-ShaderSource SkyShaderSource() { return {SKY_VERTEX, SKY_FRAGMENT}; }
+ShaderSource SkyShaderSource() {
+    static const std::string fragment = std::string(SKY_FRAGMENT_HEAD) + DISPLAY_ENCODING_GLSL + SKY_FRAGMENT_MAIN;
+    return {SKY_VERTEX, fragment.c_str()};
+}
 ShaderSource SolidShadowShaderSource() { return {SHADOW_VERTEX, SHADOW_SOLID_FRAGMENT}; }
 ShaderSource CutOutShadowShaderSource() { return {SHADOW_VERTEX, SHADOW_FRAGMENT}; }
 ShaderSource LitShaderSource() { return {LIT_VERTEX, LIT_FRAGMENT}; }
