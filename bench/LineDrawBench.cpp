@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -92,13 +91,3 @@ BENCHMARK(BM_PeerUnchangedLinesStreamedEveryFrame)->Unit(benchmark::kMillisecond
 
 }  // namespace
 }  // namespace siteview
-
-int main(int argc, char** argv) {
-    setenv("LP_NUM_THREADS", "4", 0);
-    benchmark::AddCustomContext("LP_NUM_THREADS", std::getenv("LP_NUM_THREADS"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

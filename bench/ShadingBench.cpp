@@ -18,7 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,13 +137,3 @@ BENCHMARK(BM_ShadingPaths)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTim
 
 }  // namespace
 }  // namespace siteview
-
-int main(int argc, char** argv) {
-    setenv("LP_NUM_THREADS", "4", 0);
-    benchmark::AddCustomContext("LP_NUM_THREADS", std::getenv("LP_NUM_THREADS"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
