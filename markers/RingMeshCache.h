@@ -1,63 +1,40 @@
-// RingMeshCache: the ring meshes that rings of the same look share.
+// RingMeshCache: the ring outlines that rings share, one per slice count.
 //
-// A ring's mesh depends only on its look (layout rectangle, inner ratio,
-// slice count and the two colours), and a site has many rings of few looks,
-// so rings ask the cache for the mesh of their look instead of each building
-// one of its own. The cache holds its meshes weakly: a mesh lives while some
-// ring (or a draw list) uses it, and a look asked for again after its last
-// user let go is built anew. Looks are told apart by their bits, so a look
-// with a NaN still finds its mesh.
+// Rings are drawn instanced (OverlayRingLayer): every ring of a slice count
+// is drawn from one outline mesh (RingOutline) with a small record of its
+// own for its size, colours and place. A site has many rings of few slice
+// counts, so rings ask the cache for their outline instead of each building
+// one. The cache holds its outlines weakly: an outline lives while some ring
+// (or a draw list) uses it, and a slice count asked for again after its last
+// user let go is built anew.
 //
 // A ring template and the rings copied from it share one cache (see
 // CircleMarker); nothing else owns it.
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
-#include <functional>
 #include <memory>
 #include <unordered_map>
-
-#include "engine/math/Color.h"
-#include "engine/ui/Rect.h"
 
 namespace siteview {
 
 class Mesh;
 
-// What a ring's mesh shows.
-struct RingShape {
-    Rect rect;
-    float innerRatio = 0;
-    int sliceCount = 0;
-    Color outerColor;
-    Color innerColor;
-    bool operator==(const RingShape&) const = default;
-};
-
 class RingMeshCache {
 public:
-    // The mesh of shape: one still in use for the same shape, or a new one
-    // filled by build.
-    std::shared_ptr<const Mesh> Get(const RingShape& shape, const std::function<void(Mesh&)>& build);
+    // The outline of slices slices (at least 0): one still in use, or a new one.
+    std::shared_ptr<const Mesh> Outline(int slices);
 
-    // Looks with a mesh still in use.
+    // Slice counts with an outline still in use.
     size_t LiveCount() const;
-    // Looks remembered, in use or not yet swept.
-    size_t EntryCount() const { return meshes_.size(); }
+    // Slice counts remembered, in use or not yet swept.
+    size_t EntryCount() const { return outlines_.size(); }
 
 private:
-    using Key = std::array<uint32_t, 14>;
-    struct KeyHash {
-        size_t operator()(const Key& key) const;
-    };
-
-    static Key KeyOf(const RingShape& shape);
-    // Drops the looks whose meshes are gone, once enough have piled up.
+    // Drops the slice counts whose outlines are gone, once enough have piled up.
     void PruneIfDue();
 
-    std::unordered_map<Key, std::weak_ptr<const Mesh>, KeyHash> meshes_;
+    std::unordered_map<int, std::weak_ptr<const Mesh>> outlines_;
     size_t pruneAt_ = 64;
 };
 

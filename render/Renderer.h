@@ -82,6 +82,7 @@ private:
     void DrawShadowOver(const MeshDraw& draw, const DrawState& surface, const GpuMesh& gpu);
     void DrawLines(const FrameDrawList& list);
     void DrawOverlay(const FrameDrawList& list);
+    void DrawRings(const std::shared_ptr<const RingInstances>& rings);
     void DrawGui(const FrameDrawList& list);
 
     std::unique_ptr<Resources> resources_;

@@ -46,6 +46,10 @@ Rect Graphic::LocalRect() const {
 
 void Graphic::LayOut(const Mat4& toScreen, OverlayDraw& draw) {
     PrepareLayout();
+    if (std::shared_ptr<const RingInstances> rings = ScreenRings()) {
+        draw.rings = std::move(rings);
+        return;
+    }
     if (std::shared_ptr<const Mesh> onScreen = ScreenSpaceMesh()) {
         draw.mesh = std::move(onScreen);
         draw.texture = MainTexture();

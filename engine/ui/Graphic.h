@@ -35,6 +35,7 @@ namespace siteview {
 class Texture;
 class UiRect;
 struct OverlayDraw;
+struct RingInstances;
 
 class Graphic : public Component {
 public:
@@ -89,6 +90,10 @@ protected:
     // (after PrepareLayout); the layout draws it as it is, with no mesh of
     // its own and no mapping. Null for the usual graphic.
     virtual std::shared_ptr<const Mesh> ScreenSpaceMesh() const { return nullptr; }
+    // A graphic that draws rings instanced returns them here (after
+    // PrepareLayout), and the layout draws them as they are. Null for the
+    // usual graphic and while there is no ring to draw.
+    virtual std::shared_ptr<const RingInstances> ScreenRings() const { return nullptr; }
 
 private:
     friend class OverlayLayout;

@@ -1,5 +1,5 @@
 // CircleMarker: the ring mesh, its size, its place on the screen and its
-// draw through the overlay batch.
+// instanced draw through the overlay's ring layer.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,6 +24,13 @@ struct RingFixture : MarkerFixture {
     CircleMarker& NewRing() { return *scene.Instantiate(ringTemplate.Object(), canvas).GetComponent<CircleMarker>(); }
 };
 
+// The ring in its own frame, as the graphic builds it.
+Mesh MeshOf(CircleMarker& ring) {
+    Mesh mesh;
+    ring.PopulateMesh(mesh);
+    return mesh;
+}
+
 void ExpectAt(const Vec3& point, float x, float y, float z = 0) {
     EXPECT_NEAR(point.x, x, 1e-4) << "y " << point.y;
     EXPECT_NEAR(point.y, y, 1e-4) << "x " << point.x;
@@ -38,7 +45,7 @@ TEST(CircleMarker, FourSlicesMakeADiscAndARingWithAHardEdge) {
     ring.innerColor = Color::White();
     ring.outerColor = Color::Blue();
     ring.SetRadius(10);
-    const Mesh& mesh = *ring.RingMesh();
+    const Mesh mesh = MeshOf(ring);
 
     ASSERT_EQ(mesh.Vertices().size(), 13u);
     ASSERT_EQ(mesh.TriangleCount(), 12u);
@@ -72,7 +79,7 @@ TEST(CircleMarker, SliceCountsOfNoneOrTooManyStayBounded) {
     ring.SetRadius(10);
     for (const Case& c : cases) {
         ring.sliceCount = c.sliceCount;
-        const Mesh& mesh = *ring.RingMesh();
+        const Mesh mesh = MeshOf(ring);
         EXPECT_EQ(mesh.Vertices().size(), c.vertices) << c.sliceCount;
         EXPECT_EQ(mesh.TriangleCount(), c.vertices / 3 * 3) << c.sliceCount;
     }
@@ -84,10 +91,10 @@ TEST(CircleMarker, TheRatioDecidesHowMuchOfTheDiscIsInner) {
     ring.sliceCount = 8;
     ring.SetRadius(10);
     ring.innerRatio = 1;
-    const Mesh full = *ring.RingMesh();
+    const Mesh full = MeshOf(ring);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(full.Vertices()[2 + 3 * i], full.Vertices()[3 + 3 * i]);
     ring.innerRatio = 0;
-    const Mesh none = *ring.RingMesh();
+    const Mesh none = MeshOf(ring);
     for (int i = 0; i < 8; ++i) ExpectAt(none.Vertices()[1 + 3 * i], 0, 0);
 }
 
@@ -97,7 +104,7 @@ TEST(CircleMarker, TheOuterRadiusIsHalfTheSmallerSideAndColoursAre8Bit) {
     ring.sliceCount = 4;
     ring.innerColor = {0.5f, 0.2f, 1.7f, -1};
     ring.Object().GetComponent<UiRect>()->SetSize({40, 20});
-    const Mesh& mesh = *ring.RingMesh();
+    const Mesh mesh = MeshOf(ring);
     ExpectAt(mesh.Vertices()[3], 10, 0);
     EXPECT_EQ(mesh.Colors()[0], Color(128 / 255.0f, 51 / 255.0f, 1, 0));
 
@@ -106,65 +113,40 @@ TEST(CircleMarker, TheOuterRadiusIsHalfTheSmallerSideAndColoursAre8Bit) {
     EXPECT_EQ(ring.Object().GetComponent<UiRect>()->Size(), Vec2(14, 14));
 }
 
-TEST(CircleMarker, TheMeshIsRebuiltOnlyWhenWhatItShowsChanged) {
-    RingFixture f;
-    CircleMarker& ring = f.NewRing();
-    const auto first = ring.RingMesh();
-    f.Frames(2);
-    EXPECT_EQ(ring.RingMesh(), first);
-    ring.outerColor = Color::Red();
-    EXPECT_NE(ring.RingMesh(), first);
-}
-
-TEST(CircleMarker, RingsOfOneLookShareOneMesh) {
+TEST(CircleMarker, RingsOfOneSliceCountShareOneOutline) {
     RingFixture f;
     CircleMarker& a = f.NewRing();
     CircleMarker& b = f.NewRing();
-    const auto shared = a.RingMesh();
-    EXPECT_EQ(b.RingMesh(), shared);
+    const auto shared = a.Outline();
+    f.Frames(2);
+    EXPECT_EQ(a.Outline(), shared);
+    EXPECT_EQ(b.Outline(), shared);
 
-    // A look of its own builds another mesh, and the old mesh stays as it was
-    // for the ring still showing it.
-    const Mesh before = *shared;
+    // Colours, ratio and size are the ring's own record, not its outline.
     b.innerColor = Color::Red();
-    const auto own = b.RingMesh();
-    EXPECT_NE(own, shared);
-    EXPECT_EQ(own->Colors()[0], Color::Red());
-    EXPECT_EQ(shared->Colors(), before.Colors());
-    EXPECT_EQ(a.RingMesh(), shared);
-
-    b.innerColor = a.innerColor;
-    EXPECT_EQ(b.RingMesh(), shared);
-
-    // Looks are told apart by their bits, so a NaN ratio still shares.
-    a.innerRatio = std::nanf("");
     b.innerRatio = std::nanf("");
-    EXPECT_EQ(a.RingMesh(), b.RingMesh());
-    EXPECT_EQ(a.RingMesh(), a.RingMesh());
+    b.SetRadius(30);
+    EXPECT_EQ(b.Outline(), shared);
+
+    b.sliceCount = 7;
+    const auto own = b.Outline();
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(own->TriangleCount(), 3u * 7);
+    EXPECT_EQ(shared->TriangleCount(), 3u * static_cast<size_t>(a.sliceCount));
+    b.sliceCount = a.sliceCount;
+    EXPECT_EQ(b.Outline(), shared);
 }
 
-TEST(CircleMarker, ALookNobodyShowsAnyMoreIsBuiltAnew) {
+TEST(CircleMarker, ASliceCountNobodyUsesAnyMoreIsBuiltAnew) {
     RingMeshCache cache;
-    int builds = 0;
-    const auto build = [&](Mesh& mesh) {
-        ++builds;
-        mesh.SetVertices({{0, 0, 0}});
-    };
-    RingShape look;
-    look.sliceCount = 3;
-    auto held = cache.Get(look, build);
-    EXPECT_EQ(cache.Get(look, build), held);
-    EXPECT_EQ(builds, 1);
+    auto held = cache.Outline(3);
+    EXPECT_EQ(cache.Outline(3), held);
     EXPECT_EQ(cache.LiveCount(), 1u);
 
     held.reset();
     EXPECT_EQ(cache.LiveCount(), 0u);
-    // Many short-lived looks leave no pile of dead entries behind.
-    for (int i = 0; i < 1000; ++i) {
-        look.sliceCount = i;
-        cache.Get(look, build);
-    }
-    EXPECT_EQ(builds, 1001);
+    // Many short-lived slice counts leave no pile of dead entries behind.
+    for (int i = 0; i < 1000; ++i) EXPECT_EQ(cache.Outline(i)->Vertices().size(), 1u + 3 * static_cast<size_t>(i));
     EXPECT_EQ(cache.LiveCount(), 0u);
     EXPECT_LE(cache.EntryCount(), 128u);
 }
@@ -190,12 +172,35 @@ TEST(CircleMarker, FollowsItsWorldPointAndHidesWhileItIsBehindTheCamera) {
     EXPECT_EQ(f.LastList().overlay.size(), 1u);
 }
 
+// Rings are one instanced draw whatever their looks; consecutive rings of
+// one slice count are one run, in the order the rings were made.
 TEST(CircleMarker, ManyRingsAreOneDraw) {
     RingFixture f;
-    for (int i = 0; i < 50; ++i) f.NewRing().SetRealPos({static_cast<float>(i % 10) - 5, 0, 20});
+    std::vector<CircleMarker*> rings;
+    for (int i = 0; i < 50; ++i) {
+        CircleMarker& ring = f.NewRing();
+        ring.outerColor = i % 2 == 0 ? Color::Blue() : Color::Red();
+        ring.SetRealPos({static_cast<float>(i % 10) - 5, 0, 20});
+        rings.push_back(&ring);
+    }
     f.Frames();
     ASSERT_EQ(f.LastList().overlay.size(), 1u);
-    EXPECT_EQ(f.LastList().overlay[0].mesh->TriangleCount(), 50u * 3 * RingLook::SLICE_COUNT);
+    const RingInstances& drawn = *f.LastList().overlay[0].rings;
+    EXPECT_EQ(drawn.rings.size(), 50u);
+    ASSERT_EQ(drawn.runs.size(), 1u);
+    EXPECT_EQ(drawn.runs[0].outline->TriangleCount(), 3u * RingLook::SLICE_COUNT);
+    EXPECT_EQ(drawn.rings[1].outerColor, Color::Red());
+
+    rings[20]->sliceCount = 5;
+    rings[20]->SetRealPos({0, 0, 20});
+    f.Frames();
+    const RingInstances& split = *f.LastList().overlay.at(0).rings;
+    ASSERT_EQ(split.runs.size(), 3u);
+    EXPECT_EQ(split.runs[0].count, 20u);
+    EXPECT_EQ(split.runs[1].count, 1u);
+    EXPECT_EQ(split.runs[1].outline->TriangleCount(), 15u);
+    EXPECT_EQ(split.runs[2].first, 21u);
+    EXPECT_EQ(split.runs[2].outline, split.runs[0].outline);
 }
 
 }  // namespace
