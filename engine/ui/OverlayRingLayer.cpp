@@ -264,7 +264,9 @@ void OverlayRingLayer::Rebuild() {
         outlineUsed[entry.outline] = true;
         if (entry.held) ++heldDrawn_;
     }
-    pending_.clear();
+    // The records set since the last rebuild can be as many as the rings;
+    // their room is given back rather than kept for the next one.
+    std::vector<Pending>().swap(pending_);
     drawn_->rings = std::move(rings);
     drawn_->runs = std::move(runs);
     ++drawn_->version;
