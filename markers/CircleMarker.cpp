@@ -62,10 +62,10 @@ void CircleMarker::PopulateMesh(Mesh& mesh) {
 }
 
 const std::shared_ptr<const Mesh>& CircleMarker::Outline() {
-    const int slices = DrawnSliceCount();
-    if (!outline_ || slices != outlineSlices_) {
-        outline_ = meshCache_->Outline(slices);
-        outlineSlices_ = slices;
+    const auto slices = static_cast<size_t>(DrawnSliceCount());
+    // An outline of n slices has a centre and three vertices a slice.
+    if (!outline_ || outline_->Vertices().size() != 1 + 3 * slices) {
+        outline_ = meshCache_->Outline(static_cast<int>(slices));
     }
     return outline_;
 }
@@ -91,6 +91,15 @@ void CircleMarker::OnCreated() {
     if (rect && !rect->IsAnchored() && Object().Children().empty()) rect->SetLaidOutByOwner(true);
 }
 
+OverlayBatch* CircleMarker::Batch() {
+    const SceneObject* parent = Object().Parent();
+    if (OverlayRingLayer* layer = slot_.Layer(); layer && parent == linkedParent_) {
+        if (OverlayBatch* batch = layer->Object().GetComponent<OverlayBatch>()) return batch;
+    }
+    linkedParent_ = parent;
+    return OverlayBatch::ForElement(Object());
+}
+
 bool CircleMarker::PlaceOnScreen() {
     const Camera* camera = GetScene().MainCamera();
     if (!camera) return false;
@@ -103,7 +112,7 @@ bool CircleMarker::PlaceOnScreen() {
 void CircleMarker::OnGui(GuiRecorder&) {
     slot_.Release();
     const Camera* camera = GetScene().MainCamera();
-    OverlayBatch* batch = batchLink_.For(Object());
+    OverlayBatch* batch = Batch();
     if (!camera || !batch) {
         inFront_ = PlaceOnScreen();
         return;

@@ -84,6 +84,10 @@ private:
     // The slice count as drawn: more than MAX_SLICE_COUNT are drawn as that
     // many, fewer than none as none.
     int DrawnSliceCount() const;
+    // The overlay batch of the ring's Canvas, or null outside any: the one
+    // whose ring layer holds the ring while its parent stays, which saves a
+    // walk up the hierarchy per ring per frame.
+    OverlayBatch* Batch();
     // Hands the ring to batch's ring layer, standing at screen.
     void Draw(OverlayBatch& batch, const Vec3& screen);
     // Moves the ring to the screen point of realPos_; false when the point is
@@ -92,13 +96,13 @@ private:
 
     Vec3 realPos_;
     float radius_ = 0;
-    bool inFront_ = true;
-    int outlineSlices_ = 0;
     std::shared_ptr<RingMeshCache> meshCache_ = std::make_shared<RingMeshCache>();
     std::shared_ptr<const Mesh> outline_;
-    OverlayBatch::Link batchLink_;
+    // The parent the ring's batch was found under (see Batch).
+    const SceneObject* linkedParent_ = nullptr;
     OverlayRingLayer::Slot slot_;
     ScreenPlacement placement_;
+    bool inFront_ = true;
 };
 
 }  // namespace siteview

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,8 @@ public:
         bool Hold(OverlayRingLayer& layer, const SceneObject& shownWhile);
         // Ends a hold, if any; costs nothing for a slot that was not held.
         void Release();
+        // The layer the slot was last set in, while it exists.
+        OverlayRingLayer* Layer() const { return layer_.Get(); }
 
     private:
         friend class OverlayRingLayer;
@@ -117,7 +120,8 @@ private:
     void Free(uint32_t index);
     void Rebuild();
 
-    std::vector<Entry> entries_;
+    // A deque: it grows without copying and without the slack of a vector.
+    std::deque<Entry> entries_;
     std::vector<uint32_t> freeEntries_;
     // Live entries in drawing order (by their slots' order); freed ones are
     // dropped at the next rebuild.
