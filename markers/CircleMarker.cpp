@@ -33,8 +33,7 @@ CircleMarker::CircleMarker(const CircleMarker& other)
       outerColor(other.outerColor),
       innerColor(other.innerColor),
       realPos_(other.realPos_),
-      radius_(other.radius_),
-      meshCache_(other.meshCache_) {}
+      radius_(other.radius_) {}
 
 void CircleMarker::SetRealPos(const Vec3& position) {
     Wake();
@@ -58,16 +57,7 @@ int CircleMarker::DrawnSliceCount() const {
 
 void CircleMarker::PopulateMesh(Mesh& mesh) {
     const Mat4 own = Mat4::Identity();
-    ExpandRing(*Outline(), Instance(own), mesh);
-}
-
-const std::shared_ptr<const Mesh>& CircleMarker::Outline() {
-    const auto slices = static_cast<size_t>(DrawnSliceCount());
-    // An outline of n slices has a centre and three vertices a slice.
-    if (!outline_ || outline_->Vertices().size() != 1 + 3 * slices) {
-        outline_ = meshCache_->Outline(static_cast<int>(slices));
-    }
-    return outline_;
+    ExpandRing(*MakeRingOutline(DrawnSliceCount()), Instance(own), mesh);
 }
 
 RingInstance CircleMarker::Instance(const Mat4& toScreen) const {
@@ -134,16 +124,16 @@ void CircleMarker::OnGui(GuiRecorder&) {
 void CircleMarker::Draw(OverlayBatch& batch, const Vec3& screen) {
     placement_.Place(Object(), batch.Object(), screen);
     OverlayRingLayer& layer = batch.Rings();
-    const std::shared_ptr<const Mesh>& outline = Outline();
+    const int slices = DrawnSliceCount();
     const RingInstance ring = Instance(ScreenPlacement::ToScreen(Object(), batch.Object()));
     const RingInstance* drawn = slot_.Current(layer);
-    if (Object().Parent() == &batch.Object() && drawn && *drawn == ring &&
-        slot_.CurrentOutline(layer) == outline.get() && slot_.Hold(layer, Object())) {
+    if (Object().Parent() == &batch.Object() && drawn && *drawn == ring && slot_.CurrentSlices(layer) == slices &&
+        slot_.Hold(layer, Object())) {
         // Drawn as it was, and so until the view or the ring changes.
         Rest();
         return;
     }
-    slot_.Set(layer, outline, ring);
+    slot_.Set(layer, slices, ring);
 }
 
 }  // namespace siteview

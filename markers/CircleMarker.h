@@ -8,7 +8,7 @@
 // one: every frame the ring hands a small record (its radii, colours and
 // place on the screen) to the ring layer of its Canvas's overlay batch
 // (OverlayRingLayer), which draws all rings instanced from one outline per
-// slice count (RingMeshCache), and the graphic's own draw stays switched off.
+// slice count, and the graphic's own draw stays switched off.
 //
 // A ring that drew what it drew in the last frame rests (Component::Rest),
 // its record held in the layer, until the view or the scene's make-up changes
@@ -33,7 +33,6 @@
 #include "engine/ui/OverlayBatch.h"
 #include "engine/ui/OverlayRingLayer.h"
 #include "engine/ui/ScreenPlacement.h"
-#include "markers/RingMeshCache.h"
 
 namespace siteview {
 
@@ -49,8 +48,8 @@ public:
     Color innerColor = Color::White();
 
     CircleMarker() = default;
-    // A copy shares the original's mesh cache, so that the rings copied from
-    // one template share the meshes of their looks.
+    // A copy takes the original's look, size and world point; it is drawn
+    // anew, in its own place in the drawing order.
     CircleMarker(const CircleMarker& other);
 
     Vec3 RealPos() const { return realPos_; }
@@ -64,10 +63,6 @@ public:
     static Vec2 CalcV(float radius, float deg);
 
     void PopulateMesh(Mesh& mesh) override;
-    // The outline the ring is drawn from, looked up first when the slice
-    // count changed; shared with the rings of the same slice count and with
-    // the ring layer, never changed once made.
-    const std::shared_ptr<const Mesh>& Outline();
     // The ring's record as the ring layer draws it, mapped to the screen by
     // toScreen.
     RingInstance Instance(const Mat4& toScreen) const;
@@ -96,8 +91,6 @@ private:
 
     Vec3 realPos_;
     float radius_ = 0;
-    std::shared_ptr<RingMeshCache> meshCache_ = std::make_shared<RingMeshCache>();
-    std::shared_ptr<const Mesh> outline_;
     // The parent the ring's batch was found under (see Batch).
     const SceneObject* linkedParent_ = nullptr;
     OverlayRingLayer::Slot slot_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/draw/RingOutline.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -32,25 +33,24 @@ OverlayRingLayer::Slot::~Slot() {
     if (OverlayRingLayer* layer = layer_.Get()) layer->Free(entry_);
 }
 
-void OverlayRingLayer::Slot::Set(OverlayRingLayer& layer, const std::shared_ptr<const Mesh>& outline,
-                                 const RingInstance& ring) {
+void OverlayRingLayer::Slot::Set(OverlayRingLayer& layer, int slices, const RingInstance& ring) {
     layer.Bind(*this);
     layer.ReleaseEntry(entry_);
     held_ = false;
-    if (!outline || outline->Triangles().empty()) {
+    if (slices <= 0) {
         layer.ClearEntry(entry_);
         return;
     }
-    layer.SetEntry(entry_, outline, ring);
+    layer.SetEntry(entry_, slices, ring);
 }
 
 const RingInstance* OverlayRingLayer::Slot::Current(const OverlayRingLayer& layer) const {
     return layer_.Get() == &layer ? layer.RecordOf(entry_) : nullptr;
 }
 
-const Mesh* OverlayRingLayer::Slot::CurrentOutline(const OverlayRingLayer& layer) const {
-    if (!Current(layer)) return nullptr;
-    return layer.outlines_[layer.entries_[entry_].outline].get();
+int OverlayRingLayer::Slot::CurrentSlices(const OverlayRingLayer& layer) const {
+    if (!Current(layer)) return 0;
+    return layer.outlines_[layer.entries_[entry_].outline].slices;
 }
 
 bool OverlayRingLayer::Slot::Hold(OverlayRingLayer& layer, const SceneObject& shownWhile) {
@@ -96,10 +96,10 @@ void OverlayRingLayer::Bind(Slot& slot) {
     slot.entry_ = index;
 }
 
-void OverlayRingLayer::SetEntry(uint32_t index, const std::shared_ptr<const Mesh>& outline,
-                                const RingInstance& ring) {
+void OverlayRingLayer::SetEntry(uint32_t index, int slices, const RingInstance& ring) {
     Entry& entry = entries_[index];
-    const uint32_t outlineIndex = OutlineIndex(outline);
+    const bool sameOutline = entry.HasRecord() && outlines_[entry.outline].slices == slices;
+    const uint32_t outlineIndex = sameOutline ? entry.outline : OutlineIndex(slices);
     if (entry.drawnAt != NOWHERE && entry.pendingAt == NOWHERE && entry.outline == outlineIndex) {
         RingInstance& drawn = drawn_->rings[entry.drawnAt];
         if (!(drawn == ring)) {
@@ -133,11 +133,11 @@ const RingInstance* OverlayRingLayer::RecordOf(uint32_t index) const {
     return nullptr;
 }
 
-uint32_t OverlayRingLayer::OutlineIndex(const std::shared_ptr<const Mesh>& outline) {
+uint32_t OverlayRingLayer::OutlineIndex(int slices) {
     for (size_t i = 0; i < outlines_.size(); ++i) {
-        if (outlines_[i] == outline) return static_cast<uint32_t>(i);
+        if (outlines_[i].slices == slices) return static_cast<uint32_t>(i);
     }
-    outlines_.push_back(outline);
+    outlines_.push_back({slices, MakeRingOutline(slices)});
     return static_cast<uint32_t>(outlines_.size() - 1);
 }
 
@@ -258,7 +258,7 @@ void OverlayRingLayer::Rebuild() {
         entry.drawnAt = static_cast<uint32_t>(rings.size());
         entry.pendingAt = NOWHERE;
         rings.push_back(record);
-        const std::shared_ptr<const Mesh>& outline = outlines_[entry.outline];
+        const std::shared_ptr<const Mesh>& outline = outlines_[entry.outline].mesh;
         if (runs.empty() || runs.back().outline != outline) runs.push_back({outline, rings.size() - 1, 0});
         ++runs.back().count;
         outlineUsed[entry.outline] = true;
@@ -277,7 +277,7 @@ void OverlayRingLayer::Rebuild() {
         // Every live entry with a record is drawn now, so the used outlines are
         // all that entries point at.
         std::vector<uint32_t> renumbered(outlines_.size(), 0);
-        std::vector<std::shared_ptr<const Mesh>> kept;
+        std::vector<Outline> kept;
         for (size_t i = 0; i < outlines_.size(); ++i) {
             if (!outlineUsed[i]) continue;
             renumbered[i] = static_cast<uint32_t>(kept.size());

@@ -15,8 +15,9 @@
 // the same outline has its record rewritten in place, anything else rebuilds
 // the records at the next layout.
 //
-// The layer owns its records and shares the outlines with the rings; a slot
-// belongs to its ring and frees its entry when it is destroyed.
+// The layer owns its records and the outlines (RingOutline), which it shares
+// with the draw lists; a slot belongs to its ring and frees its entry when it
+// is destroyed.
 #pragma once
 
 #include <cstdint>
@@ -50,12 +51,12 @@ public:
         Slot& operator=(const Slot&) = delete;
         ~Slot();
 
-        // Draws ring with outline in this frame, remembered for a hold; an
-        // outline without triangles (or none) draws nothing.
-        void Set(OverlayRingLayer& layer, const std::shared_ptr<const Mesh>& outline, const RingInstance& ring);
-        // The record the slot draws in layer and its outline, when it has one.
+        // Draws ring with the layer's outline of slices slices in this frame,
+        // remembered for a hold; a ring of no slices draws nothing.
+        void Set(OverlayRingLayer& layer, int slices, const RingInstance& ring);
+        // The record the slot draws in layer, when it has one, and its slice count.
         const RingInstance* Current(const OverlayRingLayer& layer) const;
-        const Mesh* CurrentOutline(const OverlayRingLayer& layer) const;
+        int CurrentSlices(const OverlayRingLayer& layer) const;
         // Draws the current record in this frame and every later one without
         // further calls, for a ring that rests (Component::Rest): until the
         // slot is set, released or freed, or shownWhile is no longer active
@@ -81,6 +82,8 @@ public:
     size_t RunCount() const { return drawn_->runs.size(); }
     // How many times the records were rebuilt (rather than kept or rewritten in place).
     uint64_t RebuildCount() const { return rebuildCount_; }
+    // Outlines kept, in use or not yet dropped.
+    size_t OutlineCount() const { return outlines_.size(); }
 
 protected:
     void PrepareLayout() override;
@@ -109,10 +112,11 @@ private:
 
     uint64_t Frame() const;
     void Bind(Slot& slot);
-    void SetEntry(uint32_t index, const std::shared_ptr<const Mesh>& outline, const RingInstance& ring);
+    void SetEntry(uint32_t index, int slices, const RingInstance& ring);
     void ClearEntry(uint32_t index);
     const RingInstance* RecordOf(uint32_t index) const;
-    uint32_t OutlineIndex(const std::shared_ptr<const Mesh>& outline);
+    // The outline of slices slices (at least 1), made when missing.
+    uint32_t OutlineIndex(int slices);
     void MarkShown(uint32_t index);
     void HoldEntry(uint32_t index, const SceneObject& shownWhile);
     void ReleaseEntry(uint32_t index);
@@ -127,7 +131,11 @@ private:
     // dropped at the next rebuild.
     std::vector<uint32_t> order_;
     std::vector<Pending> pending_;
-    std::vector<std::shared_ptr<const Mesh>> outlines_;
+    struct Outline {
+        int slices;
+        std::shared_ptr<const Mesh> mesh;
+    };
+    std::vector<Outline> outlines_;
     std::shared_ptr<RingInstances> drawn_ = std::make_shared<RingInstances>();
     // Drawn entries shown (set or held) this frame, and held.
     size_t keptDrawn_ = 0;

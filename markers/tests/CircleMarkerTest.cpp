@@ -10,7 +10,8 @@
 #include "engine/ui/OverlaySpace.h"
 #include "engine/ui/UiRect.h"
 #include "markers/CircleMarker.h"
-#include "markers/RingMeshCache.h"
+#include "engine/ui/OverlayBatch.h"
+#include "engine/ui/OverlayRingLayer.h"
 #include "markers/tests/MarkerFixture.h"
 
 namespace siteview {
@@ -117,38 +118,43 @@ TEST(CircleMarker, RingsOfOneSliceCountShareOneOutline) {
     RingFixture f;
     CircleMarker& a = f.NewRing();
     CircleMarker& b = f.NewRing();
-    const auto shared = a.Outline();
-    f.Frames(2);
-    EXPECT_EQ(a.Outline(), shared);
-    EXPECT_EQ(b.Outline(), shared);
-
+    a.SetRealPos({-1, 0, 20});
     // Colours, ratio and size are the ring's own record, not its outline.
     b.innerColor = Color::Red();
-    b.innerRatio = std::nanf("");
+    b.innerRatio = 0.7f;
     b.SetRadius(30);
-    EXPECT_EQ(b.Outline(), shared);
+    b.SetRealPos({1, 0, 20});
+    f.Frames();
+    const RingInstances& drawn = *f.LastList().overlay.at(0).rings;
+    ASSERT_EQ(drawn.runs.size(), 1u);
+    EXPECT_EQ(drawn.rings.size(), 2u);
+    const auto shared = drawn.runs[0].outline;
 
     b.sliceCount = 7;
-    const auto own = b.Outline();
-    EXPECT_NE(own, shared);
-    EXPECT_EQ(own->TriangleCount(), 3u * 7);
-    EXPECT_EQ(shared->TriangleCount(), 3u * static_cast<size_t>(a.sliceCount));
+    b.SetRealPos({1, 0, 20});
+    f.Frames();
+    ASSERT_EQ(drawn.runs.size(), 2u);
+    EXPECT_EQ(drawn.runs[0].outline, shared);
+    EXPECT_EQ(drawn.runs[1].outline->TriangleCount(), 3u * 7);
+
     b.sliceCount = a.sliceCount;
-    EXPECT_EQ(b.Outline(), shared);
+    b.SetRealPos({1, 0, 20});
+    f.Frames();
+    ASSERT_EQ(drawn.runs.size(), 1u);
+    EXPECT_EQ(drawn.runs[0].outline, shared);
 }
 
-TEST(CircleMarker, ASliceCountNobodyUsesAnyMoreIsBuiltAnew) {
-    RingMeshCache cache;
-    auto held = cache.Outline(3);
-    EXPECT_EQ(cache.Outline(3), held);
-    EXPECT_EQ(cache.LiveCount(), 1u);
-
-    held.reset();
-    EXPECT_EQ(cache.LiveCount(), 0u);
-    // Many short-lived slice counts leave no pile of dead entries behind.
-    for (int i = 0; i < 1000; ++i) EXPECT_EQ(cache.Outline(i)->Vertices().size(), 1u + 3 * static_cast<size_t>(i));
-    EXPECT_EQ(cache.LiveCount(), 0u);
-    EXPECT_LE(cache.EntryCount(), 128u);
+TEST(CircleMarker, OutlinesOfSliceCountsNoLongerDrawnAreDropped) {
+    RingFixture f;
+    CircleMarker& ring = f.NewRing();
+    for (int slices = 1; slices <= 40; ++slices) {
+        ring.sliceCount = slices;
+        ring.SetRealPos({0, 0, 20});
+        f.Frames();
+    }
+    const OverlayRingLayer& layer = f.canvas->GetComponent<OverlayBatch>()->Rings();
+    EXPECT_LE(layer.OutlineCount(), 9u);
+    EXPECT_EQ(f.LastList().overlay.at(0).rings->runs.at(0).outline->TriangleCount(), 3u * 40);
 }
 
 TEST(CircleMarker, FollowsItsWorldPointAndHidesWhileItIsBehindTheCamera) {
