@@ -20,8 +20,6 @@
 // ring is not drawn and stays where it was last placed.
 #pragma once
 
-#include <memory>
-
 #include "engine/draw/FrameDrawList.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/math/Color.h"
