@@ -16,8 +16,15 @@ namespace {
 
 constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 
-// The colour as 8-bit channels would hold it.
-float To8Bit(float channel) { return std::round(Clamp(channel, 0.0f, 1.0f) * 255.0f) / 255.0f; }
+// The colour as 8-bit channels would hold it. Rounded half away from zero,
+// as std::round rounds, without a call per channel: below 256 the whole part
+// and the fraction of a float are exact.
+float To8Bit(float channel) {
+    const float scaled = Clamp(channel, 0.0f, 1.0f) * 255.0f;
+    if (!(scaled >= 0.0f)) return std::round(scaled) / 255.0f;
+    const float whole = static_cast<float>(static_cast<int>(scaled));
+    return (scaled - whole >= 0.5f ? whole + 1.0f : whole) / 255.0f;
+}
 Color To8Bit(const Color& color) { return {To8Bit(color.r), To8Bit(color.g), To8Bit(color.b), To8Bit(color.a)}; }
 
 Color Tinted(const Color& color, const Color& tint) {

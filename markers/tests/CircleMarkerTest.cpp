@@ -2,6 +2,8 @@
 // instanced draw through the overlay's ring layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -112,6 +114,31 @@ TEST(CircleMarker, TheOuterRadiusIsHalfTheSmallerSideAndColoursAre8Bit) {
     ring.SetRadius(7);
     EXPECT_EQ(ring.Radius(), 7);
     EXPECT_EQ(ring.Object().GetComponent<UiRect>()->Size(), Vec2(14, 14));
+}
+
+// Every channel rounds to the nearest of the 256 levels, halves away from
+// zero, as std::round would: over a sweep of floats and the halfway points.
+TEST(CircleMarker, RecordColoursRoundToTheNearest8BitLevel) {
+    RingFixture f;
+    CircleMarker& ring = f.NewRing();
+    const Mat4 own = Mat4::Identity();
+    std::vector<float> channels = {0.0f, 1.0f, -0.0f, 0.5f / 255, 254.5f / 255, -3.0f, 7.0f};
+    for (int level = 0; level < 255; ++level) {
+        const float half = (static_cast<float>(level) + 0.5f) / 255.0f;
+        channels.insert(channels.end(), {half, std::nextafter(half, 0.0f), std::nextafter(half, 1.0f)});
+    }
+    for (uint32_t bits = 0; bits <= std::bit_cast<uint32_t>(1.0f); bits += 997) {
+        channels.push_back(std::bit_cast<float>(bits));
+    }
+    size_t wrong = 0;
+    for (const float channel : channels) {
+        ring.innerColor = {channel, 0, 0, 1};
+        const float expected = std::round(std::clamp(channel, 0.0f, 1.0f) * 255.0f) / 255.0f;
+        if (ring.Instance(own).innerColor.r != expected) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0u);
+    ring.innerColor = {std::nanf(""), 0, 0, 1};
+    EXPECT_TRUE(std::isnan(ring.Instance(own).innerColor.r));
 }
 
 TEST(CircleMarker, RingsOfOneSliceCountShareOneOutline) {
