@@ -89,11 +89,9 @@ void CircleMarker::OnCreated() {
 }
 
 OverlayBatch* CircleMarker::Batch() {
-    const SceneObject* parent = Object().Parent();
-    if (OverlayRingLayer* layer = slot_.Layer(); layer && parent == linkedParent_) {
+    if (OverlayRingLayer* layer = slot_.Layer(); layer && Object().Parent() == &layer->Object()) {
         if (OverlayBatch* batch = layer->Object().GetComponent<OverlayBatch>()) return batch;
     }
-    linkedParent_ = parent;
     return OverlayBatch::ForElement(Object());
 }
 

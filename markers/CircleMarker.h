@@ -77,9 +77,9 @@ private:
     // The slice count as drawn: more than MAX_SLICE_COUNT are drawn as that
     // many, fewer than none as none.
     int DrawnSliceCount() const;
-    // The overlay batch of the ring's Canvas, or null outside any: the one
-    // whose ring layer holds the ring while its parent stays, which saves a
-    // walk up the hierarchy per ring per frame.
+    // The overlay batch of the ring's Canvas, or null outside any: for a
+    // ring right under the Canvas, the one whose ring layer holds it, which
+    // saves a walk up the hierarchy per ring per frame.
     OverlayBatch* Batch();
     // Hands the ring to batch's ring layer, standing at screen.
     void Draw(OverlayBatch& batch, const Vec3& screen);
@@ -89,8 +89,6 @@ private:
 
     Vec3 realPos_;
     float radius_ = 0;
-    // The parent the ring's batch was found under (see Batch).
-    const SceneObject* linkedParent_ = nullptr;
     OverlayRingLayer::Slot slot_;
     ScreenPlacement placement_;
     bool inFront_ = true;
