@@ -1,12 +1,12 @@
 // Benchmark of 100,000 ring markers (two colour pairs, one size), in view of
-// a main camera: a frame with the camera still and with it moving, and the
-// memory each marker takes, measured by counting what the heap holds
-// (mallinfo2) before the markers were added, after (its marker and ring
-// objects and components: object_bytes_per_marker) and after they were drawn
-// once (adding the ring meshes and the overlay's merged arrays:
-// bytes_per_marker). The peer, in
-// the same run, is the same markers with every ring given a look of its own
-// (an outer colour apart), so that no two can share a mesh.
+// a main camera: a frame with the camera still and with it moving (and
+// moving with 10,000 markers), and the memory each marker takes, measured by
+// counting what the heap holds (mallinfo2) before the markers were added,
+// after (its marker and ring objects and components:
+// object_bytes_per_marker) and after they were drawn once (adding the ring
+// layer's records and outlines: bytes_per_marker). The peer, in the same
+// run, is the same markers with every ring given a look of its own (an outer
+// colour apart).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -28,6 +28,7 @@ namespace {
 using namespace siteview;
 
 constexpr int MARKERS = 100000;
+constexpr int FEW_MARKERS = 10000;
 
 // Keeps the registry's log lines out of the timings.
 class DiscardingSink : public LogSink {
@@ -49,7 +50,7 @@ struct RingSite {
     double objectBytesPerMarker = 0;
     double bytesPerMarker = 0;
 
-    explicit RingSite(bool distinctLooks) {
+    RingSite(int count, bool distinctLooks) {
         scene.SetScreenSize(1920, 1080);
         SceneObject& cameraObject = scene.CreateObject("Camera");
         cameraObject.transform.SetPosition({0, 50, -50});
@@ -67,18 +68,18 @@ struct RingSite {
 
         const size_t before = HeapInUse();
         const int columns = 400;
-        for (int i = 0; i < MARKERS; ++i) {
+        for (int i = 0; i < count; ++i) {
             const std::string id = "m" + std::to_string(i);
             const Color pair = i % 2 == 0 ? Color::Blue() : Color::Red();
-            const Color own{static_cast<float>(i) / MARKERS, 0, 1, 1};
+            const Color own{static_cast<float>(i) / static_cast<float>(count), 0, 1, 1};
             markers.AddMarkerByColor(id, Color::White(), distinctLooks ? own : pair, 0.4f);
             markers.SetSize(id, 16, 16);
             markers.SetPosition(id, {static_cast<float>(i % columns) * 0.3f - 60, 0,
                                      static_cast<float>(i / columns) * 0.3f + 10});
         }
-        objectBytesPerMarker = static_cast<double>(HeapInUse() - before) / MARKERS;
+        objectBytesPerMarker = static_cast<double>(HeapInUse() - before) / count;
         Frame();
-        bytesPerMarker = static_cast<double>(HeapInUse() - before) / MARKERS;
+        bytesPerMarker = static_cast<double>(HeapInUse() - before) / count;
     }
 
     void Frame() {
@@ -87,8 +88,8 @@ struct RingSite {
     }
 };
 
-void Frames(benchmark::State& state, bool distinctLooks, bool moving) {
-    RingSite site(distinctLooks);
+void Frames(benchmark::State& state, int count, bool distinctLooks, bool moving) {
+    RingSite site(count, distinctLooks);
     float sway = 0.01f;
     for (auto _ : state) {
         if (moving) {
@@ -103,12 +104,14 @@ void Frames(benchmark::State& state, bool distinctLooks, bool moving) {
     state.counters["overlay_draws"] = static_cast<double>(site.scene.LastFrame().front().overlay.size());
 }
 
-void BM_RingMarkersStill(benchmark::State& state) { Frames(state, false, false); }
-void BM_RingMarkersMoving(benchmark::State& state) { Frames(state, false, true); }
-void BM_PeerRingMarkersEachItsOwnLook(benchmark::State& state) { Frames(state, true, false); }
+void BM_RingMarkersStill(benchmark::State& state) { Frames(state, MARKERS, false, false); }
+void BM_RingMarkersMoving(benchmark::State& state) { Frames(state, MARKERS, false, true); }
+void BM_TenThousandRingMarkersMoving(benchmark::State& state) { Frames(state, FEW_MARKERS, false, true); }
+void BM_PeerRingMarkersEachItsOwnLook(benchmark::State& state) { Frames(state, MARKERS, true, false); }
 
 BENCHMARK(BM_RingMarkersStill)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_RingMarkersMoving)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_TenThousandRingMarkersMoving)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_PeerRingMarkersEachItsOwnLook)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -1,26 +1,35 @@
-// CircleMarker: the ring mesh, its size and its place on the screen.
+// CircleMarker: the ring's record, its size and its place on the screen.
 #include "markers/CircleMarker.h"
 
 #include <cmath>
-#include <cstdint>
-#include <vector>
 
 #include "engine/camera/Camera.h"
+#include "engine/draw/RingOutline.h"
 #include "engine/math/MathUtil.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/OverlaySpace.h"
 #include "engine/ui/UiRect.h"
-#include "engine/ui/OverlayBatch.h"
 
 namespace siteview {
 namespace {
 
 constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 
-// The colour as 8-bit channels would hold it.
-float To8Bit(float channel) { return std::round(Clamp(channel, 0.0f, 1.0f) * 255.0f) / 255.0f; }
+// The colour as 8-bit channels would hold it. Rounded half away from zero,
+// as std::round rounds, without a call per channel: below 256 the whole part
+// and the fraction of a float are exact.
+float To8Bit(float channel) {
+    const float scaled = Clamp(channel, 0.0f, 1.0f) * 255.0f;
+    if (!(scaled >= 0.0f)) return std::round(scaled) / 255.0f;
+    const float whole = static_cast<float>(static_cast<int>(scaled));
+    return (scaled - whole >= 0.5f ? whole + 1.0f : whole) / 255.0f;
+}
 Color To8Bit(const Color& color) { return {To8Bit(color.r), To8Bit(color.g), To8Bit(color.b), To8Bit(color.a)}; }
+
+Color Tinted(const Color& color, const Color& tint) {
+    return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+}
 
 }  // namespace
 
@@ -31,8 +40,7 @@ CircleMarker::CircleMarker(const CircleMarker& other)
       outerColor(other.outerColor),
       innerColor(other.innerColor),
       realPos_(other.realPos_),
-      radius_(other.radius_),
-      meshCache_(other.meshCache_) {}
+      radius_(other.radius_) {}
 
 void CircleMarker::SetRealPos(const Vec3& position) {
     Wake();
@@ -50,57 +58,26 @@ Vec2 CircleMarker::CalcV(float radius, float deg) {
     return {std::cos(deg * DEGREES_TO_RADIANS) * radius, std::sin(deg * DEGREES_TO_RADIANS) * radius};
 }
 
+int CircleMarker::DrawnSliceCount() const {
+    return sliceCount > MAX_SLICE_COUNT ? MAX_SLICE_COUNT : sliceCount > 0 ? sliceCount : 0;
+}
+
 void CircleMarker::PopulateMesh(Mesh& mesh) {
-    mesh.Clear();
+    const Mat4 own = Mat4::Identity();
+    ExpandRing(*MakeRingOutline(DrawnSliceCount()), Instance(own), mesh);
+}
+
+RingInstance CircleMarker::Instance(const Mat4& toScreen) const {
     const Rect rect = LocalRect();
     const float outer = std::fmin(rect.width, rect.height) / 2;
-    const float inner = outer * innerRatio;
-    const Color innerVertex = To8Bit(innerColor);
-    const Color outerVertex = To8Bit(outerColor);
-    const int slices = sliceCount > MAX_SLICE_COUNT ? MAX_SLICE_COUNT : sliceCount;
-
-    std::vector<Vec3> vertices{{0, 0, 0}};
-    std::vector<Color> colors{innerVertex};
-    std::vector<uint32_t> triangles;
-    if (slices > 0) {
-        const auto count = static_cast<size_t>(slices);
-        vertices.reserve(1 + 3 * count);
-        colors.reserve(1 + 3 * count);
-        triangles.reserve(9 * count);
-        const float step = 360.0f / static_cast<float>(slices);
-        for (int i = 0; i < slices; ++i) {
-            const float angle = step * static_cast<float>(i);
-            const Vec2 onInner = CalcV(inner, angle);
-            const Vec2 onOuter = CalcV(outer, angle);
-            vertices.insert(vertices.end(),
-                            {{onInner.x, onInner.y, 0}, {onInner.x, onInner.y, 0}, {onOuter.x, onOuter.y, 0}});
-            colors.insert(colors.end(), {innerVertex, outerVertex, outerVertex});
-        }
-        // Slice j - 1 joined to slice j; the last slice joins slice 0.
-        for (uint32_t j = 1; j <= count; ++j) {
-            const uint32_t p = 3 * (j - 1);
-            const uint32_t q = j == count ? 0 : 3 * j;
-            triangles.insert(triangles.end(), {0, 1 + q, 1 + p, 2 + p, 2 + q, 3 + q, 2 + p, 3 + q, 3 + p});
-        }
-    }
-    const size_t vertexCount = vertices.size();
-    mesh.SetVertices(std::move(vertices));
-    mesh.SetUv(std::vector<Vec2>(vertexCount));
-    mesh.SetColors(std::move(colors));
-    mesh.SetTriangles(std::move(triangles));
-}
-
-std::shared_ptr<const Mesh> CircleMarker::RingMesh() {
-    const RingShape shape = CurrentShape();
-    if (!ringMesh_ || !(shape == builtShape_)) {
-        ringMesh_ = meshCache_->Get(shape, [this](Mesh& mesh) { PopulateMesh(mesh); });
-        builtShape_ = shape;
-    }
-    return ringMesh_;
-}
-
-RingShape CircleMarker::CurrentShape() const {
-    return {LocalRect(), innerRatio, sliceCount, outerColor, innerColor};
+    const Color& tint = GetColor();
+    // The rows of the plane map; the ring lies in its own z = 0 plane.
+    return {{toScreen.m[0], toScreen.m[4], toScreen.m[12]},
+            {toScreen.m[1], toScreen.m[5], toScreen.m[13]},
+            outer * innerRatio,
+            outer,
+            Tinted(To8Bit(innerColor), tint),
+            Tinted(To8Bit(outerColor), tint)};
 }
 
 void CircleMarker::OnCreated() {
@@ -109,6 +86,13 @@ void CircleMarker::OnCreated() {
     enabled = false;
     UiRect* rect = GetUiRect();
     if (rect && !rect->IsAnchored() && Object().Children().empty()) rect->SetLaidOutByOwner(true);
+}
+
+OverlayBatch* CircleMarker::Batch() {
+    if (OverlayRingLayer* layer = slot_.Layer(); layer && Object().Parent() == &layer->Object()) {
+        if (OverlayBatch* batch = layer->Object().GetComponent<OverlayBatch>()) return batch;
+    }
+    return OverlayBatch::ForElement(Object());
 }
 
 bool CircleMarker::PlaceOnScreen() {
@@ -123,7 +107,7 @@ bool CircleMarker::PlaceOnScreen() {
 void CircleMarker::OnGui(GuiRecorder&) {
     slot_.Release();
     const Camera* camera = GetScene().MainCamera();
-    OverlayBatch* batch = batchLink_.For(Object());
+    OverlayBatch* batch = Batch();
     if (!camera || !batch) {
         inFront_ = PlaceOnScreen();
         return;
@@ -138,31 +122,23 @@ void CircleMarker::OnGui(GuiRecorder&) {
     Draw(*batch, screen);
 }
 
-// The piece handed in last is kept (or moved) while neither the mesh nor its
-// tint changed; the overlay layout skips the ring, whose UiRect is laid out
-// by its owner.
+// The record drawn last is held while nothing it shows changed: only a ring
+// right under the Canvas, which is placed by its own transform alone, since a
+// move of some other ancestor would not wake it. The overlay layout skips
+// the ring, whose UiRect is laid out by its owner.
 void CircleMarker::Draw(OverlayBatch& batch, const Vec3& screen) {
     placement_.Place(Object(), batch.Object(), screen);
-    std::shared_ptr<const Mesh> mesh = RingMesh();
-    const Transform& transform = Object().transform;
-    // Only a ring right under the Canvas is placed by its own transform alone.
-    std::optional<Drawn> drawn;
-    if (Object().Parent() == &batch.Object()) {
-        drawn = Drawn{&batch, mesh.get(), GetColor(), transform.LocalPosition(), transform.LocalScale(),
-                      transform.LocalRotation()};
-    }
-    const bool sameLook = drawn && drawn_ && drawn_->batch == &batch && drawn_->mesh == mesh.get() &&
-                          drawn_->tint == GetColor();
-    if (sameLook && drawn == drawn_ && slot_.Hold(batch, Object())) {
+    OverlayRingLayer& layer = batch.Rings();
+    const int slices = DrawnSliceCount();
+    const RingInstance ring = Instance(ScreenPlacement::ToScreen(Object(), batch.Object()));
+    const RingInstance* drawn = slot_.Current(layer);
+    if (Object().Parent() == &batch.Object() && drawn && *drawn == ring && slot_.CurrentSlices(layer) == slices &&
+        slot_.Hold(layer, Object())) {
         // Drawn as it was, and so until the view or the ring changes.
         Rest();
         return;
     }
-    const Mat4 toScreen = ScreenPlacement::ToScreen(Object(), batch.Object());
-    if (!(sameLook && slot_.Move(batch, toScreen))) {
-        slot_.SetMesh(batch, OverlayBatch::Layer::Rings, std::move(mesh), toScreen, GetColor());
-    }
-    drawn_ = drawn;
+    slot_.Set(layer, slices, ring);
 }
 
 }  // namespace siteview

@@ -5,14 +5,13 @@
 // It is an overlay graphic: PopulateMesh builds the ring in the graphic's own
 // frame, around its pivot, with the outer radius half the smaller side of its
 // layout rectangle. Rings are many and alike, so they are not drawn one by
-// one: every frame the ring hands its mesh to the overlay batch of its Canvas
-// (OverlayBatch), which draws all rings in one go, and the graphic's own draw
-// stays switched off. The mesh is looked up again only when what it shows
-// changed (rectangle, ratio, colours, slice count), never every frame, and
-// rings of the same look share one mesh (RingMeshCache).
+// one: every frame the ring hands a small record (its radii, colours and
+// place on the screen) to the ring layer of its Canvas's overlay batch
+// (OverlayRingLayer), which draws all rings instanced from one outline per
+// slice count, and the graphic's own draw stays switched off.
 //
 // A ring that drew what it drew in the last frame rests (Component::Rest),
-// its piece held in the batch, until the view or the scene's make-up changes
+// its record held in the layer, until the view or the scene's make-up changes
 // or its operations change it; whoever sets its public fields wakes it.
 //
 // Its marker makes it as a copy of a template, places it under "Canvas",
@@ -21,20 +20,17 @@
 // ring is not drawn and stays where it was last placed.
 #pragma once
 
-#include <memory>
-#include <optional>
-
+#include "engine/draw/FrameDrawList.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/math/Color.h"
-#include "engine/math/Quat.h"
+#include "engine/math/Mat4.h"
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
 #include "engine/scene/Cloneable.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Rect.h"
 #include "engine/ui/OverlayBatch.h"
+#include "engine/ui/OverlayRingLayer.h"
 #include "engine/ui/ScreenPlacement.h"
-#include "markers/RingMeshCache.h"
 
 namespace siteview {
 
@@ -50,8 +46,8 @@ public:
     Color innerColor = Color::White();
 
     CircleMarker() = default;
-    // A copy shares the original's mesh cache, so that the rings copied from
-    // one template share the meshes of their looks.
+    // A copy takes the original's look, size and world point; it is drawn
+    // anew, in its own place in the drawing order.
     CircleMarker(const CircleMarker& other);
 
     Vec3 RealPos() const { return realPos_; }
@@ -65,10 +61,9 @@ public:
     static Vec2 CalcV(float radius, float deg);
 
     void PopulateMesh(Mesh& mesh) override;
-    // The ring as the overlay draws it, looked up first when what it shows
-    // has changed. Shared with the rings of the same look and with the
-    // overlay batch, which keeps the mesh it drew; never changed once made.
-    std::shared_ptr<const Mesh> RingMesh();
+    // The ring's record as the ring layer draws it, mapped to the screen by
+    // toScreen.
+    RingInstance Instance(const Mat4& toScreen) const;
 
     // Whether the world point was in front of the camera at the last placement.
     bool IsInFront() const { return inFront_; }
@@ -79,21 +74,14 @@ protected:
     void OnGui(GuiRecorder&) override;
 
 private:
-    // What the ring was last handed to the batch with: when none of it
-    // changed the batch keeps the piece, when only the placement did it
-    // moves it.
-    struct Drawn {
-        const OverlayBatch* batch = nullptr;
-        const Mesh* mesh = nullptr;
-        Color tint;
-        Vec3 position;
-        Vec3 scale;
-        Quat rotation;
-        bool operator==(const Drawn&) const = default;
-    };
-
-    RingShape CurrentShape() const;
-    // Hands the ring to batch, standing at screen.
+    // The slice count as drawn: more than MAX_SLICE_COUNT are drawn as that
+    // many, fewer than none as none.
+    int DrawnSliceCount() const;
+    // The overlay batch of the ring's Canvas, or null outside any: for a
+    // ring right under the Canvas, the one whose ring layer holds it, which
+    // saves a walk up the hierarchy per ring per frame.
+    OverlayBatch* Batch();
+    // Hands the ring to batch's ring layer, standing at screen.
     void Draw(OverlayBatch& batch, const Vec3& screen);
     // Moves the ring to the screen point of realPos_; false when the point is
     // behind the camera (or there is no camera), leaving the ring where it was.
@@ -101,14 +89,9 @@ private:
 
     Vec3 realPos_;
     float radius_ = 0;
-    bool inFront_ = true;
-    std::shared_ptr<RingMeshCache> meshCache_ = std::make_shared<RingMeshCache>();
-    std::shared_ptr<const Mesh> ringMesh_;
-    RingShape builtShape_;
-    OverlayBatch::Link batchLink_;
-    OverlayBatch::Slot slot_;
-    std::optional<Drawn> drawn_;
+    OverlayRingLayer::Slot slot_;
     ScreenPlacement placement_;
+    bool inFront_ = true;
 };
 
 }  // namespace siteview

@@ -254,19 +254,20 @@ void Marker::OnGui(GuiRecorder& gui) {
 }
 
 void Marker::DrawIcon(SceneObject& canvas, const Rect& onScreen) {
-    OverlayBatch* batch = iconBatch_.Get();
+    if (!icon_) icon_ = std::make_unique<IconDrawing>();
+    OverlayBatch* batch = icon_->batch.Get();
     if (!batch || &batch->Object() != &canvas) {
         batch = &OverlayBatch::Of(canvas);
-        iconBatch_ = MakeRef(*batch);
+        icon_->batch = MakeRef(*batch);
     }
     const IconLook look{batch, texture.get(), onScreen};
-    if (look == iconLook_ && !needUpdate && iconSlot_.Hold(*batch, Object())) {
+    if (look == icon_->look && !needUpdate && iconSlot_.Hold(*batch, Object())) {
         Rest();
         return;
     }
-    if (look == iconLook_ && iconSlot_.Keep(*batch)) return;
+    if (look == icon_->look && iconSlot_.Keep(*batch)) return;
     iconSlot_.SetRect(*batch, OverlayBatch::Layer::Icons, texture, onScreen, Mat4::Identity(), Color::White());
-    iconLook_ = look;
+    icon_->look = look;
 }
 
 SceneObject* Marker::CanvasObject() {

@@ -168,9 +168,14 @@ private:
     Ref<SceneObject> canvas_;
     std::shared_ptr<MarkerPickTable> pickTable_;
     size_t pickIndex_ = 0;
-    Ref<OverlayBatch> iconBatch_;
+    // The batch an icon marker draws its icon in and what it drew last;
+    // made at the first icon, so a ring marker does without.
+    struct IconDrawing {
+        Ref<OverlayBatch> batch;
+        IconLook look;
+    };
+    std::unique_ptr<IconDrawing> icon_;
     OverlayBatch::Slot iconSlot_;
-    IconLook iconLook_;
 };
 
 }  // namespace siteview

@@ -21,7 +21,7 @@ namespace siteview {
 
 class Material;
 
-enum class ProgramKind { Lit, VertexColor, Textured };
+enum class ProgramKind { Lit, VertexColor, Textured, Rings };
 enum class BlendFactor { Zero, One, SourceAlpha, OneMinusSourceAlpha };
 enum class CullMode { Off, Front, Back };
 // How the fragment's alpha reaches the blender: Opaque writes alpha 1,

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -117,6 +118,7 @@ struct Renderer::Resources {
     ProgramSlot lit;
     ProgramSlot vertexColor;
     ProgramSlot textured;
+    ProgramSlot rings;
     GpuMeshCache meshes;
     GpuLineMeshCache lineMeshes;
     GpuTextureCache textures;
@@ -124,6 +126,10 @@ struct Renderer::Resources {
     GLuint lineArray = 0;
     GLuint lineBuffer = 0;
     std::vector<LineGpuVertex> lineVertices;
+    // The ring records last uploaded, and their version then.
+    GLuint ringBuffer = 0;
+    std::weak_ptr<const RingInstances> uploadedRings;
+    uint64_t uploadedRingsVersion = 0;
     std::shared_ptr<Mesh> quad = UnitQuad();
     Pass pass;
     GLuint currentProgram = 0;
@@ -132,6 +138,7 @@ struct Renderer::Resources {
     ~Resources() {
         glDeleteVertexArrays(1, &lineArray);
         glDeleteBuffers(1, &lineBuffer);
+        glDeleteBuffers(1, &ringBuffer);
     }
 
     ProgramSlot& Slot(ProgramKind kind) {
@@ -139,6 +146,7 @@ struct Renderer::Resources {
             case ProgramKind::Lit: return lit;
             case ProgramKind::VertexColor: return vertexColor;
             case ProgramKind::Textured: return textured;
+            case ProgramKind::Rings: return rings;
         }
         return lit;
     }
@@ -187,10 +195,15 @@ std::unique_ptr<Renderer> Renderer::Create(Shading shading) {
     resources->lit.program = GlProgram::Build("lit", LitShaderSource());
     resources->vertexColor.program = GlProgram::Build("vertex colour", VertexColorShaderSource());
     resources->textured.program = GlProgram::Build("textured", TexturedShaderSource());
-    if (!resources->lit.program || !resources->vertexColor.program || !resources->textured.program) return nullptr;
+    resources->rings.program = GlProgram::Build("rings", RingShaderSource());
+    if (!resources->lit.program || !resources->vertexColor.program || !resources->textured.program ||
+        !resources->rings.program) {
+        return nullptr;
+    }
 
     glGenVertexArrays(1, &resources->lineArray);
     glGenBuffers(1, &resources->lineBuffer);
+    glGenBuffers(1, &resources->ringBuffer);
     glBindVertexArray(resources->lineArray);
     glBindBuffer(GL_ARRAY_BUFFER, resources->lineBuffer);
     LineGpuVertex::DescribeLayout();
@@ -375,6 +388,10 @@ void Renderer::DrawOverlay(const FrameDrawList& list) {
     const DrawState state = OverlayDrawState();
     const Mat4 identity = Mat4::Identity();
     for (const OverlayDraw& draw : list.overlay) {
+        if (draw.rings) {
+            DrawRings(draw.rings);
+            continue;
+        }
         if (draw.mesh == nullptr) continue;
         const GpuMesh& gpu = r.meshes.Get(draw.mesh);
         if (gpu.indexCount == 0) continue;
@@ -386,6 +403,60 @@ void Renderer::DrawOverlay(const FrameDrawList& list) {
         r.state.Apply(state, false);
         glBindVertexArray(gpu.vertexArray);
         glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+}
+
+// Each run is one instanced draw of its outline, reading the records from
+// its first one on (GLES 3.0 has no base instance, so the attributes start
+// there). The records are uploaded when they changed since the last upload.
+void Renderer::DrawRings(const std::shared_ptr<const RingInstances>& rings) {
+    static_assert(sizeof(RingInstance) == 16 * sizeof(float), "RingInstance is read as 16 packed floats");
+    Resources& r = *resources_;
+    if (rings->rings.empty() || rings->rings.size() > static_cast<size_t>(INT_MAX) / sizeof(RingInstance)) return;
+    glBindBuffer(GL_ARRAY_BUFFER, r.ringBuffer);
+    if (r.uploadedRings.lock() != rings || r.uploadedRingsVersion != rings->version) {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(rings->rings.size() * sizeof(RingInstance)),
+                     rings->rings.data(), GL_STREAM_DRAW);
+        r.uploadedRings = rings;
+        r.uploadedRingsVersion = rings->version;
+    }
+    DrawState state = OverlayDrawState();
+    state.program = ProgramKind::Rings;
+    const Mat4 identity = Mat4::Identity();
+    struct Attribute {
+        GLuint location;
+        GLint size;
+        size_t offset;
+    };
+    static constexpr Attribute ATTRIBUTES[] = {{5, 3, offsetof(RingInstance, mapX)},
+                                               {6, 3, offsetof(RingInstance, mapY)},
+                                               {7, 2, offsetof(RingInstance, innerRadius)},
+                                               {8, 4, offsetof(RingInstance, innerColor)},
+                                               {9, 4, offsetof(RingInstance, outerColor)}};
+    for (const RingRun& run : rings->runs) {
+        if (!run.outline || run.count == 0 || run.first > rings->rings.size() ||
+            run.count > rings->rings.size() - run.first || run.count > static_cast<size_t>(INT_MAX)) {
+            continue;
+        }
+        const GpuMesh& gpu = r.meshes.Get(run.outline);
+        if (gpu.indexCount == 0) continue;
+        const ProgramUniforms& uniforms = r.Use(state.program);
+        glUniformMatrix4fv(uniforms.model, 1, GL_FALSE, identity.m);
+        SetColor(uniforms.color, Color::White());
+        r.BindTexture(nullptr);
+        SetUvTransform(uniforms.mainUv, UvTransform{});
+        r.state.Apply(state, false);
+        glBindVertexArray(gpu.vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, r.ringBuffer);
+        for (const Attribute& attribute : ATTRIBUTES) {
+            glEnableVertexAttribArray(attribute.location);
+            glVertexAttribPointer(attribute.location, attribute.size, GL_FLOAT, GL_FALSE, sizeof(RingInstance),
+                                  reinterpret_cast<const void*>(run.first * sizeof(RingInstance) + attribute.offset));
+            glVertexAttribDivisor(attribute.location, 1);
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(run.count));
         ++stats_.drawCalls;
     }
 }

@@ -19,7 +19,9 @@
 // devices too weak for the rest.
 // Meshes and textures are uploaded once and reused until their Version
 // changes, line meshes once for their life; the renderer holds them weakly
-// and frees a copy once its object is gone.
+// and frees a copy once its object is gone. Overlay rings are drawn
+// instanced, one draw per run of one outline, their records uploaded again
+// when their version changes.
 //
 // A Renderer belongs to the GL context that was current when it was made: it
 // draws into whatever framebuffer that context has bound, and must be
@@ -82,6 +84,7 @@ private:
     void DrawShadowOver(const MeshDraw& draw, const DrawState& surface, const GpuMesh& gpu);
     void DrawLines(const FrameDrawList& list);
     void DrawOverlay(const FrameDrawList& list);
+    void DrawRings(const std::shared_ptr<const RingInstances>& rings);
     void DrawGui(const FrameDrawList& list);
 
     std::unique_ptr<Resources> resources_;

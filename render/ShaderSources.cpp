@@ -119,6 +119,35 @@ void main() {
 }
 )";
 
+// The textured program's stages for instanced rings: the outline's unit
+// directions (position) go to the radius its uv picks (x: 0 centre, 1 inner,
+// 2 outer) and through the ring's plane map, the colour its uv picks (y: 0
+// inner, 1 outer). The arithmetic follows the CPU's ExpandRing step for
+// step, so that both give the same pixels.
+constexpr const char* RING_VERTEX = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 5) in vec3 aMapX;
+layout(location = 6) in vec3 aMapY;
+layout(location = 7) in vec2 aRadii;
+layout(location = 8) in vec4 aInnerColor;
+layout(location = 9) in vec4 aOuterColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3x2 uMainUv;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    float radius = aUv.x < 0.5 ? 0.0 : (aUv.x < 1.5 ? aRadii.x : aRadii.y);
+    float x = aPosition.x * radius;
+    float y = aPosition.y * radius;
+    vec3 screen = vec3((aMapX.x * x + aMapX.y * y) + aMapX.z, (aMapY.x * x + aMapY.y * y) + aMapY.z, 0.0);
+    vUv = uMainUv * vec3(0.0, 0.0, 1.0);
+    vColor = aUv.y < 0.5 ? aInnerColor : aOuterColor;
+    gl_Position = uViewProjection * (uModel * vec4(screen, 1.0));
+}
+)";
+
 // A triangle over the whole view; each pixel looks along its ray through the
 // inverse view-projection (near to far point, so orthographic views work),
 // whose homogeneous ends vary linearly over the screen.
@@ -212,5 +241,7 @@ ShaderSource CutOutShadowShaderSource() { return {SHADOW_VERTEX, SHADOW_FRAGMENT
 ShaderSource LitShaderSource() { return {LIT_VERTEX, LIT_FRAGMENT}; }
 ShaderSource VertexColorShaderSource() { return {VERTEX_COLOR_VERTEX, VERTEX_COLOR_FRAGMENT}; }
 ShaderSource TexturedShaderSource() { return {TEXTURED_VERTEX, TEXTURED_FRAGMENT}; }
+
+ShaderSource RingShaderSource() { return {RING_VERTEX, TEXTURED_FRAGMENT}; }
 
 }  // namespace siteview

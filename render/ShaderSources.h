@@ -28,5 +28,8 @@ ShaderSource CutOutShadowShaderSource();
 ShaderSource VertexColorShaderSource();
 // Texture times vertex colour times colour: unlit textures, overlay, GUI.
 ShaderSource TexturedShaderSource();
+// The textured program for instanced rings (RingInstances): per-instance
+// attributes at 5 (plane map x row), 6 (y row), 7 (radii), 8 and 9 (colours).
+ShaderSource RingShaderSource();
 
 }  // namespace siteview

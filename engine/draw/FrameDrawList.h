@@ -11,10 +11,12 @@
 // and unchanged until the list has been drawn; their version numbers tell the
 // backend when its uploaded copies are stale. Line batches hold either the
 // vertices recorded this frame or a LineMesh that stays the same from frame
-// to frame; the backend uploads such a mesh once.
+// to frame; the backend uploads such a mesh once. Rings (RingInstances) are
+// drawn instanced where their overlay element stands in the overlay order.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -48,13 +50,48 @@ struct MeshDraw {
     int renderQueue = 2000;  // the material's effective queue
 };
 
+// One ring of a RingInstances draw: the plane map from the ring's own frame
+// (pixels, centre at (0, 0)) to screen pixels, applied as
+// x' = (mapX.x * x + mapX.y * y) + mapX.z and likewise y' with mapY, its two
+// radii, and the colours of its inner and outer vertices (already tinted).
+struct RingInstance {
+    Vec3 mapX;
+    Vec3 mapY;
+    float innerRadius = 0;
+    float outerRadius = 0;
+    Color innerColor;
+    Color outerColor;
+    bool operator==(const RingInstance&) const = default;
+};
+
+// Consecutive rings of a RingInstances draw that share one outline mesh: a
+// ring's triangles with unit directions for positions (z = 0) and, in each
+// vertex's uv, which radius it stands at (x: 0 the centre, 1 inner, 2 outer)
+// and which colour it takes (y: 0 inner, 1 outer).
+struct RingRun {
+    std::shared_ptr<const Mesh> outline;
+    size_t first = 0;
+    size_t count = 0;
+};
+
+// Rings drawn instanced, in order, untextured: the runs cover rings in
+// order. Owned by the overlay element that draws them, which may change it
+// in place at its next layout; version tells the backend when it changed.
+struct RingInstances {
+    std::vector<RingInstance> rings;
+    std::vector<RingRun> runs;
+    uint64_t version = 0;
+};
+
 // An overlay element with a graphic, already laid out: its mesh is in screen
 // pixels from the bottom-left corner (z = 0), textured (none: plain white)
-// and tinted by color.
+// and tinted by color. An element that draws rings sets rings instead, and
+// mesh, texture and color are unused.
 struct OverlayDraw {
     std::shared_ptr<const Mesh> mesh;
     std::shared_ptr<const Texture> texture;
     Color color = Color::White();
+    std::shared_ptr<const RingInstances> rings;
 };
 
 // A texture drawn by the immediate-mode GUI pass, in GUI coordinates: pixels

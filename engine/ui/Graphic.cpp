@@ -46,37 +46,46 @@ Rect Graphic::LocalRect() const {
 
 void Graphic::LayOut(const Mat4& toScreen, OverlayDraw& draw) {
     PrepareLayout();
+    if (std::shared_ptr<const RingInstances> rings = ScreenRings()) {
+        draw.rings = std::move(rings);
+        return;
+    }
     if (std::shared_ptr<const Mesh> onScreen = ScreenSpaceMesh()) {
         draw.mesh = std::move(onScreen);
         draw.texture = MainTexture();
         draw.color = color_;
         return;
     }
+    // Made at the first layout: graphics drawn on their behalf (through the
+    // overlay batch) never need it.
+    if (!laidOut_) laidOut_ = std::make_unique<LaidOut>();
+    LaidOut& laidOut = *laidOut_;
     const Rect rect = LocalRect();
-    if (verticesDirty_ || rect != builtRect_) {
-        localMesh_.Clear();
-        PopulateMesh(localMesh_);
-        builtRect_ = rect;
+    if (verticesDirty_ || rect != laidOut.builtRect) {
+        laidOut.localMesh.Clear();
+        PopulateMesh(laidOut.localMesh);
+        laidOut.builtRect = rect;
         verticesDirty_ = false;
-        screenStale_ = true;
+        laidOut.screenStale = true;
     }
-    if (!screenMesh_) screenMesh_ = std::make_shared<Mesh>();
-    if (screenStale_ || toScreen != screenMatrix_) {
+    const Mesh& local = laidOut.localMesh;
+    std::shared_ptr<Mesh>& screen = laidOut.screenMesh;
+    if (laidOut.screenStale || toScreen != laidOut.screenMatrix) {
         std::vector<Vec3> vertices;
-        vertices.reserve(localMesh_.Vertices().size());
-        for (const Vec3& vertex : localMesh_.Vertices()) {
+        vertices.reserve(local.Vertices().size());
+        for (const Vec3& vertex : local.Vertices()) {
             const Vec3 onScreen = toScreen.MultiplyPoint3x4(vertex);
             vertices.push_back({onScreen.x, onScreen.y, 0});
         }
-        screenMesh_->Clear();
-        screenMesh_->SetVertices(std::move(vertices));
-        screenMesh_->SetUv(localMesh_.Uv());
-        screenMesh_->SetColors(localMesh_.Colors());
-        screenMesh_->SetTriangles(localMesh_.Triangles());
-        screenMatrix_ = toScreen;
-        screenStale_ = false;
+        screen->Clear();
+        screen->SetVertices(std::move(vertices));
+        screen->SetUv(local.Uv());
+        screen->SetColors(local.Colors());
+        screen->SetTriangles(local.Triangles());
+        laidOut.screenMatrix = toScreen;
+        laidOut.screenStale = false;
     }
-    draw.mesh = screenMesh_;
+    draw.mesh = screen;
     draw.texture = MainTexture();
     draw.color = color_;
 }

@@ -35,6 +35,7 @@ namespace siteview {
 class Texture;
 class UiRect;
 struct OverlayDraw;
+struct RingInstances;
 
 class Graphic : public Component {
 public:
@@ -75,7 +76,7 @@ public:
     // The rectangle in the graphic's own frame; empty without a UiRect.
     Rect LocalRect() const;
     // The mesh in screen pixels as of the last layout (null before it).
-    std::shared_ptr<const Mesh> ScreenMesh() const { return screenMesh_; }
+    std::shared_ptr<const Mesh> ScreenMesh() const { return laidOut_ ? laidOut_->screenMesh : nullptr; }
 
 protected:
     Graphic() = default;
@@ -89,6 +90,10 @@ protected:
     // (after PrepareLayout); the layout draws it as it is, with no mesh of
     // its own and no mapping. Null for the usual graphic.
     virtual std::shared_ptr<const Mesh> ScreenSpaceMesh() const { return nullptr; }
+    // A graphic that draws rings instanced returns them here (after
+    // PrepareLayout), and the layout draws them as they are. Null for the
+    // usual graphic and while there is no ring to draw.
+    virtual std::shared_ptr<const RingInstances> ScreenRings() const { return nullptr; }
 
 private:
     friend class OverlayLayout;
@@ -97,15 +102,21 @@ private:
     // toScreen and fills draw with them.
     void LayOut(const Mat4& toScreen, OverlayDraw& draw);
 
+    // The meshes of a graphic that the layout draws itself, and what they
+    // were built for.
+    struct LaidOut {
+        Mesh localMesh;
+        Rect builtRect;
+        std::shared_ptr<Mesh> screenMesh = std::make_shared<Mesh>();
+        Mat4 screenMatrix;
+        bool screenStale = true;
+    };
+
     Color color_ = Color::White();
     Ref<Component> drawer_;
     bool verticesDirty_ = true;
     uint64_t revision_ = 0;
-    Mesh localMesh_;
-    Rect builtRect_;
-    std::shared_ptr<Mesh> screenMesh_;
-    Mat4 screenMatrix_;
-    bool screenStale_ = true;
+    std::unique_ptr<LaidOut> laidOut_;
 };
 
 }  // namespace siteview

@@ -21,6 +21,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/OverlayBatchLayer.h"
+#include "engine/ui/OverlayRingLayer.h"
 #include "engine/ui/OverlaySpace.h"
 #include "engine/ui/Text.h"
 
@@ -422,7 +423,17 @@ void OverlayBatch::Free(uint32_t index) {
 
 // ---- The frame ----
 
-void OverlayBatch::OnCreated() { LayerAt(0); }
+void OverlayBatch::OnCreated() {
+    Rings();
+    LayerAt(0);
+}
+
+OverlayRingLayer& OverlayBatch::Rings() {
+    if (OverlayRingLayer* existing = rings_.Get()) return *existing;
+    OverlayRingLayer& rings = Object().AddComponent<OverlayRingLayer>();
+    rings_ = MakeRef(rings);
+    return rings;
+}
 
 void OverlayBatch::Prepare() {
     const uint64_t frame = Frame();

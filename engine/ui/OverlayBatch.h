@@ -58,6 +58,7 @@ class Font;
 class Graphic;
 class Mesh;
 class OverlayBatchLayer;
+class OverlayRingLayer;
 class SceneObject;
 class Text;
 class Texture;
@@ -171,6 +172,9 @@ public:
     // How many of those changes rebuilt them.
     uint64_t RebuildCount() const { return rebuildCount_; }
     const GlyphAtlas& Glyphs() const { return atlas_; }
+    // The overlay's rings, drawn instanced before every layer of the batch
+    // (made with the batch, ahead of its layers).
+    OverlayRingLayer& Rings();
 
 protected:
     void OnCreated() override;
@@ -316,6 +320,7 @@ private:
     uint64_t preparedFrame_ = 0;
     bool prepared_ = false;
     std::vector<Ref<OverlayBatchLayer>> layers_;
+    Ref<OverlayRingLayer> rings_;
     GlyphAtlas atlas_;
     std::unordered_map<RunKey, TextRun, RunKeyHash> runs_;
     size_t drawCount_ = 0;

@@ -77,7 +77,8 @@ void OverlayLayout::LayOutObject(SceneObject& object, const Mat4& parentToScreen
         try {
             OverlayDraw draw;
             graphic->LayOut(toScreen, draw);
-            if (target_ && draw.mesh && !draw.mesh->Triangles().empty()) target_->overlay.push_back(std::move(draw));
+            const bool draws = draw.rings || (draw.mesh && !draw.mesh->Triangles().empty());
+            if (target_ && draws) target_->overlay.push_back(std::move(draw));
         } catch (const std::exception& failure) {
             Log::Error(std::string("overlay graphic on ") + object.Name() + " failed: " + failure.what());
         }

@@ -1,7 +1,9 @@
 // CircleMarker: the ring mesh, its size, its place on the screen and its
-// draw through the overlay batch.
+// instanced draw through the overlay's ring layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -10,7 +12,8 @@
 #include "engine/ui/OverlaySpace.h"
 #include "engine/ui/UiRect.h"
 #include "markers/CircleMarker.h"
-#include "markers/RingMeshCache.h"
+#include "engine/ui/OverlayBatch.h"
+#include "engine/ui/OverlayRingLayer.h"
 #include "markers/tests/MarkerFixture.h"
 
 namespace siteview {
@@ -23,6 +26,13 @@ struct RingFixture : MarkerFixture {
 
     CircleMarker& NewRing() { return *scene.Instantiate(ringTemplate.Object(), canvas).GetComponent<CircleMarker>(); }
 };
+
+// The ring in its own frame, as the graphic builds it.
+Mesh MeshOf(CircleMarker& ring) {
+    Mesh mesh;
+    ring.PopulateMesh(mesh);
+    return mesh;
+}
 
 void ExpectAt(const Vec3& point, float x, float y, float z = 0) {
     EXPECT_NEAR(point.x, x, 1e-4) << "y " << point.y;
@@ -38,7 +48,7 @@ TEST(CircleMarker, FourSlicesMakeADiscAndARingWithAHardEdge) {
     ring.innerColor = Color::White();
     ring.outerColor = Color::Blue();
     ring.SetRadius(10);
-    const Mesh& mesh = *ring.RingMesh();
+    const Mesh mesh = MeshOf(ring);
 
     ASSERT_EQ(mesh.Vertices().size(), 13u);
     ASSERT_EQ(mesh.TriangleCount(), 12u);
@@ -72,7 +82,7 @@ TEST(CircleMarker, SliceCountsOfNoneOrTooManyStayBounded) {
     ring.SetRadius(10);
     for (const Case& c : cases) {
         ring.sliceCount = c.sliceCount;
-        const Mesh& mesh = *ring.RingMesh();
+        const Mesh mesh = MeshOf(ring);
         EXPECT_EQ(mesh.Vertices().size(), c.vertices) << c.sliceCount;
         EXPECT_EQ(mesh.TriangleCount(), c.vertices / 3 * 3) << c.sliceCount;
     }
@@ -84,10 +94,10 @@ TEST(CircleMarker, TheRatioDecidesHowMuchOfTheDiscIsInner) {
     ring.sliceCount = 8;
     ring.SetRadius(10);
     ring.innerRatio = 1;
-    const Mesh full = *ring.RingMesh();
+    const Mesh full = MeshOf(ring);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(full.Vertices()[2 + 3 * i], full.Vertices()[3 + 3 * i]);
     ring.innerRatio = 0;
-    const Mesh none = *ring.RingMesh();
+    const Mesh none = MeshOf(ring);
     for (int i = 0; i < 8; ++i) ExpectAt(none.Vertices()[1 + 3 * i], 0, 0);
 }
 
@@ -97,7 +107,7 @@ TEST(CircleMarker, TheOuterRadiusIsHalfTheSmallerSideAndColoursAre8Bit) {
     ring.sliceCount = 4;
     ring.innerColor = {0.5f, 0.2f, 1.7f, -1};
     ring.Object().GetComponent<UiRect>()->SetSize({40, 20});
-    const Mesh& mesh = *ring.RingMesh();
+    const Mesh mesh = MeshOf(ring);
     ExpectAt(mesh.Vertices()[3], 10, 0);
     EXPECT_EQ(mesh.Colors()[0], Color(128 / 255.0f, 51 / 255.0f, 1, 0));
 
@@ -106,67 +116,72 @@ TEST(CircleMarker, TheOuterRadiusIsHalfTheSmallerSideAndColoursAre8Bit) {
     EXPECT_EQ(ring.Object().GetComponent<UiRect>()->Size(), Vec2(14, 14));
 }
 
-TEST(CircleMarker, TheMeshIsRebuiltOnlyWhenWhatItShowsChanged) {
+// Every channel rounds to the nearest of the 256 levels, halves away from
+// zero, as std::round would: over a sweep of floats and the halfway points.
+TEST(CircleMarker, RecordColoursRoundToTheNearest8BitLevel) {
     RingFixture f;
     CircleMarker& ring = f.NewRing();
-    const auto first = ring.RingMesh();
-    f.Frames(2);
-    EXPECT_EQ(ring.RingMesh(), first);
-    ring.outerColor = Color::Red();
-    EXPECT_NE(ring.RingMesh(), first);
+    const Mat4 own = Mat4::Identity();
+    std::vector<float> channels = {0.0f, 1.0f, -0.0f, 0.5f / 255, 254.5f / 255, -3.0f, 7.0f};
+    for (int level = 0; level < 255; ++level) {
+        const float half = (static_cast<float>(level) + 0.5f) / 255.0f;
+        channels.insert(channels.end(), {half, std::nextafter(half, 0.0f), std::nextafter(half, 1.0f)});
+    }
+    for (uint32_t bits = 0; bits <= std::bit_cast<uint32_t>(1.0f); bits += 997) {
+        channels.push_back(std::bit_cast<float>(bits));
+    }
+    size_t wrong = 0;
+    for (const float channel : channels) {
+        ring.innerColor = {channel, 0, 0, 1};
+        const float expected = std::round(std::clamp(channel, 0.0f, 1.0f) * 255.0f) / 255.0f;
+        if (ring.Instance(own).innerColor.r != expected) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0u);
+    ring.innerColor = {std::nanf(""), 0, 0, 1};
+    EXPECT_TRUE(std::isnan(ring.Instance(own).innerColor.r));
 }
 
-TEST(CircleMarker, RingsOfOneLookShareOneMesh) {
+TEST(CircleMarker, RingsOfOneSliceCountShareOneOutline) {
     RingFixture f;
     CircleMarker& a = f.NewRing();
     CircleMarker& b = f.NewRing();
-    const auto shared = a.RingMesh();
-    EXPECT_EQ(b.RingMesh(), shared);
-
-    // A look of its own builds another mesh, and the old mesh stays as it was
-    // for the ring still showing it.
-    const Mesh before = *shared;
+    a.SetRealPos({-1, 0, 20});
+    // Colours, ratio and size are the ring's own record, not its outline.
     b.innerColor = Color::Red();
-    const auto own = b.RingMesh();
-    EXPECT_NE(own, shared);
-    EXPECT_EQ(own->Colors()[0], Color::Red());
-    EXPECT_EQ(shared->Colors(), before.Colors());
-    EXPECT_EQ(a.RingMesh(), shared);
+    b.innerRatio = 0.7f;
+    b.SetRadius(30);
+    b.SetRealPos({1, 0, 20});
+    f.Frames();
+    const RingInstances& drawn = *f.LastList().overlay.at(0).rings;
+    ASSERT_EQ(drawn.runs.size(), 1u);
+    EXPECT_EQ(drawn.rings.size(), 2u);
+    const auto shared = drawn.runs[0].outline;
 
-    b.innerColor = a.innerColor;
-    EXPECT_EQ(b.RingMesh(), shared);
+    b.sliceCount = 7;
+    b.SetRealPos({1, 0, 20});
+    f.Frames();
+    ASSERT_EQ(drawn.runs.size(), 2u);
+    EXPECT_EQ(drawn.runs[0].outline, shared);
+    EXPECT_EQ(drawn.runs[1].outline->TriangleCount(), 3u * 7);
 
-    // Looks are told apart by their bits, so a NaN ratio still shares.
-    a.innerRatio = std::nanf("");
-    b.innerRatio = std::nanf("");
-    EXPECT_EQ(a.RingMesh(), b.RingMesh());
-    EXPECT_EQ(a.RingMesh(), a.RingMesh());
+    b.sliceCount = a.sliceCount;
+    b.SetRealPos({1, 0, 20});
+    f.Frames();
+    ASSERT_EQ(drawn.runs.size(), 1u);
+    EXPECT_EQ(drawn.runs[0].outline, shared);
 }
 
-TEST(CircleMarker, ALookNobodyShowsAnyMoreIsBuiltAnew) {
-    RingMeshCache cache;
-    int builds = 0;
-    const auto build = [&](Mesh& mesh) {
-        ++builds;
-        mesh.SetVertices({{0, 0, 0}});
-    };
-    RingShape look;
-    look.sliceCount = 3;
-    auto held = cache.Get(look, build);
-    EXPECT_EQ(cache.Get(look, build), held);
-    EXPECT_EQ(builds, 1);
-    EXPECT_EQ(cache.LiveCount(), 1u);
-
-    held.reset();
-    EXPECT_EQ(cache.LiveCount(), 0u);
-    // Many short-lived looks leave no pile of dead entries behind.
-    for (int i = 0; i < 1000; ++i) {
-        look.sliceCount = i;
-        cache.Get(look, build);
+TEST(CircleMarker, OutlinesOfSliceCountsNoLongerDrawnAreDropped) {
+    RingFixture f;
+    CircleMarker& ring = f.NewRing();
+    for (int slices = 1; slices <= 40; ++slices) {
+        ring.sliceCount = slices;
+        ring.SetRealPos({0, 0, 20});
+        f.Frames();
     }
-    EXPECT_EQ(builds, 1001);
-    EXPECT_EQ(cache.LiveCount(), 0u);
-    EXPECT_LE(cache.EntryCount(), 128u);
+    const OverlayRingLayer& layer = f.canvas->GetComponent<OverlayBatch>()->Rings();
+    EXPECT_LE(layer.OutlineCount(), 9u);
+    EXPECT_EQ(f.LastList().overlay.at(0).rings->runs.at(0).outline->TriangleCount(), 3u * 40);
 }
 
 TEST(CircleMarker, FollowsItsWorldPointAndHidesWhileItIsBehindTheCamera) {
@@ -190,12 +205,35 @@ TEST(CircleMarker, FollowsItsWorldPointAndHidesWhileItIsBehindTheCamera) {
     EXPECT_EQ(f.LastList().overlay.size(), 1u);
 }
 
+// Rings are one instanced draw whatever their looks; consecutive rings of
+// one slice count are one run, in the order the rings were made.
 TEST(CircleMarker, ManyRingsAreOneDraw) {
     RingFixture f;
-    for (int i = 0; i < 50; ++i) f.NewRing().SetRealPos({static_cast<float>(i % 10) - 5, 0, 20});
+    std::vector<CircleMarker*> rings;
+    for (int i = 0; i < 50; ++i) {
+        CircleMarker& ring = f.NewRing();
+        ring.outerColor = i % 2 == 0 ? Color::Blue() : Color::Red();
+        ring.SetRealPos({static_cast<float>(i % 10) - 5, 0, 20});
+        rings.push_back(&ring);
+    }
     f.Frames();
     ASSERT_EQ(f.LastList().overlay.size(), 1u);
-    EXPECT_EQ(f.LastList().overlay[0].mesh->TriangleCount(), 50u * 3 * RingLook::SLICE_COUNT);
+    const RingInstances& drawn = *f.LastList().overlay[0].rings;
+    EXPECT_EQ(drawn.rings.size(), 50u);
+    ASSERT_EQ(drawn.runs.size(), 1u);
+    EXPECT_EQ(drawn.runs[0].outline->TriangleCount(), 3u * RingLook::SLICE_COUNT);
+    EXPECT_EQ(drawn.rings[1].outerColor, Color::Red());
+
+    rings[20]->sliceCount = 5;
+    rings[20]->SetRealPos({0, 0, 20});
+    f.Frames();
+    const RingInstances& split = *f.LastList().overlay.at(0).rings;
+    ASSERT_EQ(split.runs.size(), 3u);
+    EXPECT_EQ(split.runs[0].count, 20u);
+    EXPECT_EQ(split.runs[1].count, 1u);
+    EXPECT_EQ(split.runs[1].outline->TriangleCount(), 15u);
+    EXPECT_EQ(split.runs[2].first, 21u);
+    EXPECT_EQ(split.runs[2].outline, split.runs[0].outline);
 }
 
 }  // namespace

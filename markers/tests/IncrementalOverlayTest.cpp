@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/draw/RingOutline.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/OverlayBatch.h"
+#include "engine/ui/OverlayRingLayer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 #include "markers/CircleMarker.h"
@@ -36,10 +38,24 @@ struct Shown {
     bool operator==(const Shown&) const = default;
 };
 
+// Instanced rings are shown as the one merged mesh their triangles make.
 std::vector<Shown> OverlayOf(const MarkerFixture& f) {
     std::vector<Shown> shown;
     for (const OverlayDraw& draw : f.LastList().overlay) {
-        shown.push_back({draw.mesh->Vertices(), draw.mesh->Colors(), draw.mesh->TriangleCount()});
+        if (!draw.rings) {
+            shown.push_back({draw.mesh->Vertices(), draw.mesh->Colors(), draw.mesh->TriangleCount()});
+            continue;
+        }
+        Shown& rings = shown.emplace_back();
+        for (const RingRun& run : draw.rings->runs) {
+            for (size_t i = run.first; i < run.first + run.count; ++i) {
+                Mesh ring;
+                ExpandRing(*run.outline, draw.rings->rings.at(i), ring);
+                rings.vertices.insert(rings.vertices.end(), ring.Vertices().begin(), ring.Vertices().end());
+                rings.colors.insert(rings.colors.end(), ring.Colors().begin(), ring.Colors().end());
+                rings.triangles += ring.TriangleCount();
+            }
+        }
     }
     return shown;
 }
@@ -97,6 +113,10 @@ TEST(IncrementalOverlay, AfterAnyChangeTheOverlayIsThatOfASceneBuiltInTheFinalSt
         pagedText(f);
         moveCamera(f);
     };
+    const Change moveRing = [](MarkerFixture& f) { f.markers->SetPosition("ring", {2, 1, 18}); };
+    const Change resizeRing = [](MarkerFixture& f) { f.markers->SetSize("ring", 20, 14); };
+    const Change resliceRing = [](MarkerFixture& f) { f.Get("ring").mColorMarker->sliceCount = 6; };
+    const Change hideRing = [](MarkerFixture& f) { f.markers->ShowMarker("ring", false); };
     const Change nothing = [](MarkerFixture&) {};
     const Change removeRing = [](MarkerFixture& f) { f.markers->RemoveMarker("ring"); };
     const Change hideBare = [](MarkerFixture& f) { f.markers->ShowMarker("bare", false); };
@@ -109,6 +129,26 @@ TEST(IncrementalOverlay, AfterAnyChangeTheOverlayIsThatOfASceneBuiltInTheFinalSt
         {"camera moved with a line across glyph pages", {pagedText, moveCamera}, pagedTextAndCamera},
         {"icon resized", {resize}, resize},
         {"ring recoloured", {recolourRing}, recolourRing},
+        {"ring moved", {moveRing}, moveRing},
+        {"ring moved, camera still", {nothing, moveRing}, moveRing},
+        {"ring recoloured, camera still", {nothing, recolourRing}, recolourRing},
+        {"ring resized, camera still", {nothing, resizeRing}, resizeRing},
+        {"ring given other slices while the camera moves", {[&](MarkerFixture& f) {
+             resliceRing(f);
+             moveCamera(f);
+         }},
+         [&](MarkerFixture& f) {
+             resliceRing(f);
+             moveCamera(f);
+         }},
+        {"ring hidden, camera still", {nothing, hideRing}, hideRing},
+        {"ring hidden while the camera moves, then shown",
+         {[&](MarkerFixture& f) {
+              hideRing(f);
+              moveCamera(f);
+          },
+          [](MarkerFixture& f) { f.markers->ShowMarker("ring", true); }},
+         moveCamera},
         {"window background recoloured", {recolourPanel}, recolourPanel},
         {"window hidden, then shown",
          {[](MarkerFixture& f) { f.markers->ShowInfoWindow("ring", "Code 2", "sub", false); },
@@ -183,6 +223,61 @@ TEST(IncrementalOverlay, ACameraMoveRewritesPositionsWithoutRebuildingAndAStillF
     f.markers->ShowInfoWindow("icon", "Code 7", "", true);
     f.Frames();
     EXPECT_EQ(batch.RebuildCount(), rebuilds + 1) << "a new text changes the glyphs";
+}
+
+TEST(IncrementalOverlay, ACameraMoveRewritesRingRecordsInPlaceAndStillRingsRest) {
+    MarkerFixture f;
+    AddSite(f, f.Icon("a.png"));
+    f.markers->AddMarkerByColor("second", Color::White(), Color::Red(), 0.5f);
+    f.markers->SetPosition("second", {-2, 2, 20});
+    f.Frames(3);
+    const OverlayRingLayer& rings = f.canvas->GetComponent<OverlayBatch>()->Rings();
+    const std::shared_ptr<const RingInstances> drawn = f.LastList().overlay.at(0).rings;
+    ASSERT_NE(drawn, nullptr);
+    const uint64_t rebuilds = rings.RebuildCount();
+    const uint64_t version = drawn->version;
+    EXPECT_TRUE(f.Get("ring").mColorMarker->IsResting());
+    f.Frames();
+    EXPECT_EQ(drawn->version, version) << "a still frame touches nothing";
+
+    f.camera->GetTransform().SetPosition({0.5f, 0, 0});
+    f.Frames();
+    EXPECT_EQ(rings.RebuildCount(), rebuilds);
+    EXPECT_EQ(f.LastList().overlay.at(0).rings, drawn);
+    EXPECT_EQ(drawn->version, version + 1);
+    EXPECT_EQ(drawn->rings.size(), 2u);
+
+    f.markers->RemoveMarker("ring");
+    f.Frames();
+    EXPECT_EQ(rings.RebuildCount(), rebuilds + 1);
+    EXPECT_EQ(drawn->rings.size(), 1u);
+    EXPECT_EQ(drawn->rings[0].outerColor, Color::Red());
+}
+
+TEST(IncrementalOverlay, ARingMovedToAnotherCanvasIsDrawnThereOnly) {
+    MarkerFixture f;
+    f.markers->AddMarkerByColor("m", Color::White(), Color::Blue(), 0.5f);
+    f.markers->SetPosition("m", {0, 0, 10});
+    SceneObject& other = f.scene.CreateObject("Other");
+    other.AddComponent<Canvas>();
+    f.Frames(2);
+    const OverlayRingLayer& first = f.canvas->GetComponent<OverlayBatch>()->Rings();
+    EXPECT_EQ(first.DrawnCount(), 1u);
+
+    SceneObject& ring = f.Get("m").mColorMarker->Object();
+    ring.SetParent(&other, false);
+    f.Frames();
+    OverlayBatch* second = other.GetComponent<OverlayBatch>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first.DrawnCount(), 0u);
+    EXPECT_EQ(second->Rings().DrawnCount(), 1u);
+    ASSERT_EQ(f.LastList().overlay.size(), 1u);
+
+    ring.SetParent(f.canvas, false);
+    f.Frames();
+    EXPECT_EQ(first.DrawnCount(), 1u);
+    EXPECT_EQ(second->Rings().DrawnCount(), 0u);
+    EXPECT_EQ(f.LastList().overlay.size(), 1u);
 }
 
 TEST(IncrementalOverlay, MarkersFollowTheirRegistrysObject) {

@@ -12,6 +12,7 @@
 #include "engine/ui/UiRect.h"
 #include "markers/CircleMarker.h"
 #include "engine/ui/OverlayBatch.h"
+#include "engine/ui/OverlayRingLayer.h"
 #include "markers/tests/MarkerFixture.h"
 
 namespace siteview {
@@ -84,7 +85,9 @@ TEST(OverlayBatch, TheDrawCountDoesNotFollowTheNumberOfPieces) {
         }
         f.Frames(2);
         EXPECT_EQ(f.LastList().overlay.size(), 4u) << count << ": rings, icons, panels, texts";
-        EXPECT_EQ(f.canvas->GetComponent<OverlayBatch>()->DrawCount(), 4u);
+        OverlayBatch& batch = *f.canvas->GetComponent<OverlayBatch>();
+        EXPECT_EQ(batch.DrawCount(), 3u) << "icons, panels, texts";
+        EXPECT_EQ(batch.Rings().RunCount(), 1u);
         EXPECT_TRUE(f.LastList().gui.empty());
     }
 }
@@ -94,17 +97,19 @@ TEST(OverlayBatch, AFrameLikeTheLastRebuildsNothingAndWhatIsNotHandedInIsGone) {
     f.markers->AddMarkerByColor("a", Color::White(), Color::Blue(), 0.5f);
     f.markers->SetPosition("a", {0, 0, 10});
     f.Frames();
-    const OverlayBatch& batch = *f.canvas->GetComponent<OverlayBatch>();
-    const uint64_t builds = batch.BuildCount();
-    const auto mesh = f.LastList().overlay.at(0).mesh;
-    const uint64_t version = mesh->Version();
+    const OverlayRingLayer& rings = f.canvas->GetComponent<OverlayBatch>()->Rings();
+    const uint64_t rebuilds = rings.RebuildCount();
+    const auto drawn = f.LastList().overlay.at(0).rings;
+    ASSERT_NE(drawn, nullptr);
+    const uint64_t version = drawn->version;
     f.Frames(3);
-    EXPECT_EQ(batch.BuildCount(), builds);
-    EXPECT_EQ(f.LastList().overlay.at(0).mesh->Version(), version);
+    EXPECT_EQ(rings.RebuildCount(), rebuilds);
+    EXPECT_EQ(f.LastList().overlay.at(0).rings->version, version);
 
     f.markers->SetPosition("a", {1, 0, 10});
     f.Frames();
-    EXPECT_EQ(batch.BuildCount(), builds + 1);
+    EXPECT_EQ(rings.RebuildCount(), rebuilds);
+    EXPECT_EQ(drawn->version, version + 1);
 
     f.markers->ShowMarker("a", false);
     f.Frames();
