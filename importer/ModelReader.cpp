@@ -20,6 +20,7 @@
 #include "importer/ImportError.h"
 #include "importer/MeshoptViews.h"
 #include "importer/ModelConverter.h"
+#include "importer/ModelStream.h"
 #include "importer/ParallelFor.h"
 #include "importer/ResourceFetcher.h"
 #include "importer/StructureValidator.h"
@@ -279,6 +280,21 @@ private:
     std::atomic<bool>& flag_;
 };
 
+// Tells a stream that the read has ended when it goes out of scope, however
+// that happens.
+class EndStreamOnExit {
+public:
+    explicit EndStreamOnExit(ModelStream* stream) : stream_(stream) {}
+    ~EndStreamOnExit() {
+        if (stream_) stream_->End();
+    }
+    EndStreamOnExit(const EndStreamOnExit&) = delete;
+    EndStreamOnExit& operator=(const EndStreamOnExit&) = delete;
+
+private:
+    ModelStream* stream_;
+};
+
 }  // namespace
 
 bool IsSupportedExtension(const std::string& name) {
@@ -289,6 +305,7 @@ bool IsSupportedExtension(const std::string& name) {
 }
 
 std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
+    const EndStreamOnExit endStream(request.stream.get());
     const std::string location = request.loader->ResolveModel(request.fileName);
     // The file stays until the conversion is done: a .glb's buffer borrows its BIN chunk.
     LoadedBytes file = request.loader->Read(location, request.read);
@@ -330,7 +347,8 @@ std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
     if (__builtin_mul_overflow(request.read.maxBytes, CONVERTED_BYTES_PER_READ_BYTE, &maxConvertedBytes)) {
         maxConvertedBytes = UINT64_MAX;
     }
-    auto data = std::make_shared<ModelData>(ConvertModel(model, request.read, maxConvertedBytes, threads));
+    auto data = std::make_shared<ModelData>();
+    ConvertModel(model, request.read, maxConvertedBytes, threads, data, request.stream.get());
     budget.Charge(MeshBytes(*data));
     data->warnings.insert(data->warnings.begin(), warnings.begin(), warnings.end());
     for (const std::string& failure : fetcher.Failures())
