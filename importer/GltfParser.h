@@ -11,6 +11,7 @@
 // structure check does that. Buffer bytes are not read here either.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -21,7 +22,8 @@ namespace siteview {
 // json is the text of a .gltf file or of a .glb's JSON chunk, optionally
 // after a byte-order mark; readableAfter says how many bytes past its end may
 // be read (enough of them, and the text is parsed where it lies rather than
-// copied first). maxDepth bounds how deeply it may nest.
-GltfAsset ParseGltfJson(std::span<const uint8_t> json, size_t readableAfter, int maxDepth);
+// copied first). maxDepth bounds how deeply it may nest. The top-level lists
+// are read on up to `threads` threads at once.
+GltfAsset ParseGltfJson(std::span<const uint8_t> json, size_t readableAfter, int maxDepth, size_t threads = 1);
 
 }  // namespace siteview

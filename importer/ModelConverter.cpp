@@ -123,14 +123,11 @@ void ThrowIfCancelled(const ReadOptions& options) {
 
 }  // namespace
 
-void ConvertModel(const GltfAsset& model, const ReadOptions& options, uint64_t maxConvertedBytes, size_t threads,
-                  const std::shared_ptr<ModelData>& into, ModelStream* stream) {
-    ModelData& data = *into;
+void ConvertLayout(const GltfAsset& model, uint64_t maxConvertedBytes, ModelData& data) {
     if (ConvertedBytesBound(model) > maxConvertedBytes) {
         throw ImportError("its meshes and animations would take more than " + std::to_string(maxConvertedBytes) +
                           " bytes to build");
     }
-    const AccessorReader reader(model);
     data.nodes.reserve(model.nodes.size());
     for (size_t i = 0; i < model.nodes.size(); ++i) data.nodes.push_back(ConvertNode(model.nodes[i], i));
     for (size_t i = 0; i < model.materials.size(); ++i)
@@ -139,13 +136,11 @@ void ConvertModel(const GltfAsset& model, const ReadOptions& options, uint64_t m
     data.defaultScene = model.defaultScene;
     data.textures.resize(model.images.size());
     data.meshes.resize(model.meshes.size());
-    if (stream) {
-        std::vector<size_t> primitiveBounds;
-        primitiveBounds.reserve(model.meshes.size());
-        for (const GltfMesh& mesh : model.meshes) primitiveBounds.push_back(mesh.primitives.size());
-        stream->Publish(into, std::move(primitiveBounds));
-    }
+}
 
+void ConvertMeshesAndAnimations(const GltfAsset& model, const ReadOptions& options, size_t threads, ModelData& data,
+                                ModelStream* stream) {
+    const AccessorReader reader(model);
     std::vector<SkippedPrimitives> skippedByMesh(model.meshes.size());
     ParallelFor(model.meshes.size(), threads, [&](size_t i) {
         ThrowIfCancelled(options);
@@ -171,7 +166,6 @@ void ConvertModel(const GltfAsset& model, const ReadOptions& options, uint64_t m
     }
     NoteSkipped(skippedChannels, "animation channels are left out (morph weights, or data that does not fit)",
                 data.warnings);
-
 }
 
 }  // namespace siteview

@@ -268,6 +268,14 @@ uint64_t MeshBytes(const ModelData& data) {
     return total;
 }
 
+// For each mesh, at most how many primitives its conversion can give.
+std::vector<size_t> PrimitiveBounds(const GltfAsset& model) {
+    std::vector<size_t> bounds;
+    bounds.reserve(model.meshes.size());
+    for (const GltfMesh& mesh : model.meshes) bounds.push_back(mesh.primitives.size());
+    return bounds;
+}
+
 // Raises a flag when it goes out of scope, however that happens.
 class RaiseOnExit {
 public:
@@ -318,7 +326,7 @@ std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
     if (IsGlb(file.Span())) glb = SplitGlb(file.Span());
     const std::span<const uint8_t> json = glb ? glb->json : file.Span();
     const size_t readableAfter = static_cast<size_t>(file.data() + file.size() + file.Padding() - (json.data() + json.size()));
-    GltfAsset model = ParseGltfJson(json, readableAfter, request.maxJsonDepth);
+    GltfAsset model = ParseGltfJson(json, readableAfter, request.maxJsonDepth, threads);
     if (!glb) file = LoadedBytes();  // only a .glb's chunk is borrowed past the parse
     CheckRequiredExtensions(model);
     MemoryBudget budget(request.memoryBudgetBytes);
@@ -329,9 +337,17 @@ std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
     ValidateSparseIndices(model);
     DecodeDracoPrimitives(model, budget);
     const EncodedImages encoded = ReadImages(model, fetcher);
-    ForgetJsonStrings(model);
     // An image that is missing is left out, but a network failure may pass: the whole import is retried.
     if (fetcher.FirstNetworkFailure()) std::rethrow_exception(fetcher.FirstNetworkFailure());
+    uint64_t maxConvertedBytes = UINT64_MAX;
+    if (__builtin_mul_overflow(request.read.maxBytes, CONVERTED_BYTES_PER_READ_BYTE, &maxConvertedBytes)) {
+        maxConvertedBytes = UINT64_MAX;
+    }
+    auto data = std::make_shared<ModelData>();
+    ConvertLayout(model, maxConvertedBytes, *data);
+    if (request.stream) request.stream->Publish(data, PrimitiveBounds(model));
+    // Freeing the parsed JSON takes a while: the main thread may build meanwhile.
+    ForgetJsonStrings(model);
 
     std::atomic<bool> stopDecoding = false;
     std::future<DecodedImages> images;
@@ -343,12 +359,7 @@ std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
         });
     }
     const RaiseOnExit stopWhenLeaving(stopDecoding);
-    uint64_t maxConvertedBytes = UINT64_MAX;
-    if (__builtin_mul_overflow(request.read.maxBytes, CONVERTED_BYTES_PER_READ_BYTE, &maxConvertedBytes)) {
-        maxConvertedBytes = UINT64_MAX;
-    }
-    auto data = std::make_shared<ModelData>();
-    ConvertModel(model, request.read, maxConvertedBytes, threads, data, request.stream.get());
+    ConvertMeshesAndAnimations(model, request.read, threads, *data, request.stream.get());
     budget.Charge(MeshBytes(*data));
     data->warnings.insert(data->warnings.begin(), warnings.begin(), warnings.end());
     for (const std::string& failure : fetcher.Failures())
