@@ -9,11 +9,9 @@
 #include <cmath>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "importer/AccessorLayout.h"
 #include "importer/ImportError.h"
-#include "importer/ParallelFor.h"
 
 namespace siteview {
 namespace {
@@ -25,8 +23,6 @@ using simdjson::dom::object;
 
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 constexpr double TWO_TO_THE_64 = 18446744073709551616.0;
-// Below this, starting threads costs more than reading the lists one by one.
-constexpr size_t PARALLEL_READ_MIN_BYTES = size_t{1} << 20;
 
 [[noreturn]] void Malformed(const std::string& owner, std::string_view key, const char* what) {
     throw ImportError(owner + " has a " + std::string(key) + " that is not " + what);
@@ -733,60 +729,6 @@ size_t CountItems(element value) {
     return value.get_array().get(items) == simdjson::SUCCESS ? items.size() : 0;
 }
 
-// One property of the document's top-level object into the asset; each
-// property fills parts of the asset no other one touches.
-void ReadTopLevelProperty(std::string_view key, element value, GltfAsset& asset) {
-    if (key == "asset") {
-        for (const auto item : Object(value, "the asset property")) {
-            if (item.key == "version") ReadString(item.value, asset.version);
-        }
-    } else if (key == "extensionsRequired") {
-        array names;
-        if (value.get_array().get(names) != simdjson::SUCCESS)
-            throw ImportError("the extensionsRequired list is not a JSON array");
-        for (const element name : names) {
-            std::string_view text;
-            if (name.get_string().get(text) != simdjson::SUCCESS)
-                throw ImportError("the extensionsRequired list holds something other than names");
-            asset.extensionsRequired.emplace_back(text);
-        }
-    } else if (key == "buffers") {
-        ReadList(value, "buffer", asset.buffers, ReadBuffer);
-    } else if (key == "bufferViews") {
-        ReadList(value, "buffer view", asset.bufferViews, ReadBufferView);
-    } else if (key == "accessors") {
-        ReadList(value, "accessor", asset.accessors, ReadAccessor);
-    } else if (key == "meshes") {
-        ReadList(value, "mesh", asset.meshes, ReadMesh);
-    } else if (key == "nodes") {
-        ReadList(value, "node", asset.nodes, ReadNode);
-    } else if (key == "scenes") {
-        ReadList(value, "scene", asset.scenes, ReadScene);
-    } else if (key == "scene") {
-        asset.defaultScene = Index(value, "the glTF JSON", key);
-    } else if (key == "materials") {
-        ReadList(value, "material", asset.materials, ReadMaterial);
-    } else if (key == "textures") {
-        ReadList(value, "texture", asset.textures, ReadTexture);
-    } else if (key == "images") {
-        ReadList(value, "image", asset.images, ReadImage);
-    } else if (key == "samplers") {
-        asset.samplerCount = CountItems(value);
-    } else if (key == "cameras") {
-        asset.cameraCount = CountItems(value);
-    } else if (key == "skins") {
-        ReadList(value, "skin", asset.skins, ReadSkin);
-    } else if (key == "animations") {
-        ReadList(value, "animation", asset.animations, ReadAnimation);
-    }
-}
-
-// Whether no key appears twice.
-bool KeysAreUnique(std::vector<std::string_view> keys) {
-    std::sort(keys.begin(), keys.end());
-    return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
-}
-
 std::string ParseFailure(simdjson::error_code error, int maxDepth) {
     if (error == simdjson::DEPTH_ERROR)
         return "the JSON is nested deeper than " + std::to_string(maxDepth) + " levels";
@@ -795,7 +737,7 @@ std::string ParseFailure(simdjson::error_code error, int maxDepth) {
 
 }  // namespace
 
-GltfAsset ParseGltfJson(std::span<const uint8_t> json, size_t readableAfter, int maxDepth, size_t threads) {
+GltfAsset ParseGltfJson(std::span<const uint8_t> json, size_t readableAfter, int maxDepth) {
     std::string_view text(reinterpret_cast<const char*>(json.data()), json.size());
     if (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(BYTE_ORDER_MARK.size());
 
@@ -813,20 +755,51 @@ GltfAsset ParseGltfJson(std::span<const uint8_t> json, size_t readableAfter, int
 
     GltfAsset asset;
     asset.jsonStrings = parser;
-    // In a long document the lists (accessors, views, meshes, nodes) are read
-    // side by side; a failure is the one a reading in order would meet first.
-    // A document that gives a key twice is read in order.
-    std::vector<std::string_view> keys;
-    std::vector<element> values;
     for (const auto field : fields) {
-        keys.push_back(field.key);
-        values.push_back(field.value);
-    }
-    const auto readProperty = [&](size_t i) { ReadTopLevelProperty(keys[i], values[i], asset); };
-    if (threads > 1 && text.size() >= PARALLEL_READ_MIN_BYTES && KeysAreUnique(keys)) {
-        ParallelFor(keys.size(), threads, readProperty);
-    } else {
-        for (size_t i = 0; i < keys.size(); ++i) readProperty(i);
+        const std::string_view key = field.key;
+        if (key == "asset") {
+            for (const auto item : Object(field.value, "the asset property")) {
+                if (item.key == "version") ReadString(item.value, asset.version);
+            }
+        } else if (key == "extensionsRequired") {
+            array names;
+            if (field.value.get_array().get(names) != simdjson::SUCCESS)
+                throw ImportError("the extensionsRequired list is not a JSON array");
+            for (const element name : names) {
+                std::string_view text;
+                if (name.get_string().get(text) != simdjson::SUCCESS)
+                    throw ImportError("the extensionsRequired list holds something other than names");
+                asset.extensionsRequired.emplace_back(text);
+            }
+        } else if (key == "buffers") {
+            ReadList(field.value, "buffer", asset.buffers, ReadBuffer);
+        } else if (key == "bufferViews") {
+            ReadList(field.value, "buffer view", asset.bufferViews, ReadBufferView);
+        } else if (key == "accessors") {
+            ReadList(field.value, "accessor", asset.accessors, ReadAccessor);
+        } else if (key == "meshes") {
+            ReadList(field.value, "mesh", asset.meshes, ReadMesh);
+        } else if (key == "nodes") {
+            ReadList(field.value, "node", asset.nodes, ReadNode);
+        } else if (key == "scenes") {
+            ReadList(field.value, "scene", asset.scenes, ReadScene);
+        } else if (key == "scene") {
+            asset.defaultScene = Index(field.value, "the glTF JSON", key);
+        } else if (key == "materials") {
+            ReadList(field.value, "material", asset.materials, ReadMaterial);
+        } else if (key == "textures") {
+            ReadList(field.value, "texture", asset.textures, ReadTexture);
+        } else if (key == "images") {
+            ReadList(field.value, "image", asset.images, ReadImage);
+        } else if (key == "samplers") {
+            asset.samplerCount = CountItems(field.value);
+        } else if (key == "cameras") {
+            asset.cameraCount = CountItems(field.value);
+        } else if (key == "skins") {
+            ReadList(field.value, "skin", asset.skins, ReadSkin);
+        } else if (key == "animations") {
+            ReadList(field.value, "animation", asset.animations, ReadAnimation);
+        }
     }
     return asset;
 }

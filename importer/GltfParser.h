@@ -11,7 +11,6 @@
 // structure check does that. Buffer bytes are not read here either.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -22,8 +21,7 @@ namespace siteview {
 // json is the text of a .gltf file or of a .glb's JSON chunk, optionally
 // after a byte-order mark; readableAfter says how many bytes past its end may
 // be read (enough of them, and the text is parsed where it lies rather than
-// copied first). maxDepth bounds how deeply it may nest. The top-level lists
-// are read on up to `threads` threads at once.
-GltfAsset ParseGltfJson(std::span<const uint8_t> json, size_t readableAfter, int maxDepth, size_t threads = 1);
+// copied first). maxDepth bounds how deeply it may nest.
+GltfAsset ParseGltfJson(std::span<const uint8_t> json, size_t readableAfter, int maxDepth);
 
 }  // namespace siteview

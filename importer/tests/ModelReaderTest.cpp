@@ -71,18 +71,18 @@ class ModelReaderTest : public ::testing::Test {
 protected:
     testing::TemporaryFolder folder;
 
-    std::shared_ptr<ModelData> Read(const std::string& json, bool parallel = false) {
+    std::shared_ptr<ModelData> Read(const std::string& json) {
         folder.Write("model.gltf", json);
         ModelRequest request;
         request.loader = std::make_shared<FileLoader>(folder.Path());
         request.fileName = "model.gltf";
-        request.parallel = parallel;
+        request.parallel = false;
         return ReadModel(request);
     }
 
-    std::string Failure(const std::string& json, bool parallel = false) {
+    std::string Failure(const std::string& json) {
         try {
-            Read(json, parallel);
+            Read(json);
         } catch (const ImportError& failure) {
             return failure.what();
         }
@@ -248,25 +248,6 @@ TEST_F(ModelReaderTest, BoundsTheJsonDepthExactly) {
     };
     EXPECT_EQ(Failure(nested(64)), "");
     EXPECT_EQ(Failure(nested(65)), "the JSON is nested deeper than 64 levels");
-}
-
-// A long document's lists (over a megabyte) are read side by side, yet the
-// failure reported is the first in the document's order, however quickly a
-// later list fails.
-TEST_F(ModelReaderTest, ReportsTheFirstFaultOfALongDocumentInItsOrder) {
-    std::string accessors;
-    for (int i = 0; i < 25000; ++i) accessors += "{\"componentType\":5126,\"count\":1,\"type\":\"VEC3\"},";
-    const std::string longList = "\"accessors\":[" + accessors + "{\"componentType\":5126,\"type\":\"VEC3\"}]";
-    const std::string shortList = "\"nodes\":[{\"mesh\":\"first\"}]";
-    const std::string header = "{\"asset\":{\"version\":\"2.0\"},";
-    const std::string longFault = "accessor 25000 has no count";
-    const std::string shortFault = "node 0 has a mesh that is not an index";
-    for (const bool parallel : {false, true}) {
-        SCOPED_TRACE(parallel);
-        EXPECT_EQ(Failure(header + longList + "," + shortList + "}", parallel), longFault);
-        EXPECT_EQ(Failure(header + shortList + "," + longList + "}", parallel), shortFault);
-        EXPECT_EQ(Failure(header + longList + "," + longList + "}", parallel), longFault);
-    }
 }
 
 }  // namespace
