@@ -22,9 +22,9 @@
 // node as soon as what it shows is converted: its mesh, and for a primitive
 // with a material of the file the whole read. Whenever the next node is not
 // ready the builder waits for the read's next news (as a worker's result),
-// and it ends only once the read has. When
-// the read fails, the objects made so far are destroyed and its failure
-// stands, with the last imported scene as it was before.
+// and it ends only once the read has. When the read fails, the objects made
+// so far are destroyed and its failure stands, with the last imported scene
+// as it was before.
 #pragma once
 
 #include <functional>
