@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <future>
 #include <optional>
 
@@ -201,6 +202,7 @@ Routine StreamedImport(std::shared_ptr<State> state, ImportSettings settings, in
     }
     ResetMaterials(*state, model, settings);
     Scene& scene = SceneOf(*state, settings);
+    std::exception_ptr failure;
     try {
         const StreamedRead streamed{*stream, [&] {
                                         if (!IsReady(result)) return false;
@@ -210,8 +212,28 @@ Routine StreamedImport(std::shared_ptr<State> state, ImportSettings settings, in
         SceneBuilder builder(*model, state->materials, settings, state->scheduler, scene, read ? nullptr : &streamed);
         co_await builder.Build(sceneIndex, show, state->lastScene);
     } catch (const ImportError&) {
-        // The materials were made ready for a model that is not kept.
-        if (!state->model) state->materials.Clear();
+        failure = std::current_exception();
+    }
+    if (!failure) co_return;
+    // A build that stopped while the read went on (a scene that does not
+    // exist, a parent destroyed) lets the read end and keeps the model, as a
+    // read before the build would have; a failure of the read comes first.
+    if (!read) {
+        while (!IsReady(result)) {
+            std::future<void> change = stream->NextChange();
+            if (!IsReady(result)) co_await WorkerResult(std::move(change));
+        }
+        try {
+            finish();
+        } catch (const ImportError&) {
+            failure = std::current_exception();
+        }
+    }
+    // The materials were made ready for a model that is not kept.
+    if (!state->model) state->materials.Clear();
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ImportError&) {
         RethrowNamed(*state);
     }
 }

@@ -102,11 +102,19 @@ void Describe(const SceneObject& object, std::ostringstream& out) {
     out << "}";
 }
 
-Routine ImportInto(GltfImporter& importer, bool& done, std::string& error) {
+Routine ImportInto(GltfImporter& importer, int sceneIndex, bool& done, std::string& error) {
     try {
-        co_await importer.ImportScene();
+        co_await importer.ImportScene(sceneIndex);
     } catch (const std::exception& failure) {
         error = failure.what();
+    }
+    done = true;
+}
+
+Routine ImportMaterialInto(GltfImporter& importer, std::shared_ptr<Material>& material, bool& done) {
+    try {
+        material = co_await importer.ImportMaterial(0);
+    } catch (const std::exception&) {
     }
     done = true;
 }
@@ -139,15 +147,26 @@ protected:
         std::string error;
         std::string scene;
         std::vector<std::string> log;
+        bool kept = false;  // the model was kept for the importer's later operations
     };
 
-    Outcome Import(bool multithreaded) {
+    // Whether a material import is served from the kept model, with nothing logged.
+    bool KeepsTheModel(GltfImporter& importer) {
+        log.Clear();
+        std::shared_ptr<Material> material;
+        bool done = false;
+        runner.scene.Routines().Start(ImportMaterialInto(importer, material, done));
+        EXPECT_TRUE(runner.RunUntil(done));
+        return material != nullptr && log.Lines().empty();
+    }
+
+    Outcome Import(bool multithreaded, int sceneIndex = -1) {
         SceneObject& holder = runner.scene.CreateObject(multithreaded ? "streamed" : "whole");
         const auto importer = MakeImporter(holder, multithreaded);
         log.Clear();
         Outcome outcome;
         bool done = false;
-        runner.scene.Routines().Start(ImportInto(*importer, done, outcome.error));
+        runner.scene.Routines().Start(ImportInto(*importer, sceneIndex, done, outcome.error));
         EXPECT_TRUE(runner.RunUntil(done));
         runner.Frame();  // the destruction point frees what a failure destroyed
         std::ostringstream scene;
@@ -155,6 +174,8 @@ protected:
         outcome.scene = scene.str();
         outcome.log = log.Tagged();
         EXPECT_EQ(importer->LastImportedScene() != nullptr, outcome.error.empty());
+        // A model that was read is kept, whatever became of the scene.
+        outcome.kept = KeepsTheModel(*importer);
         return outcome;
     }
 };
@@ -170,6 +191,18 @@ TEST_F(StreamedImportTest, BuildsTheSceneAndLogsTheLinesOfAWholeRead) {
     EXPECT_EQ(streamed.scene, whole.scene);
     EXPECT_EQ(streamed.log, whole.log);
     EXPECT_EQ(streamed.log, (std::vector<std::string>{"W:crowd.gltf: 1 point or line primitives are not drawn"}));
+}
+
+TEST_F(StreamedImportTest, ABuildThatFailsBeforeTheReadEndsStillLogsAndKeepsTheRead) {
+    Write({.meshes = 3000});
+    const Outcome whole = Import(false, 5);
+    const Outcome streamed = Import(true, 5);
+    EXPECT_EQ(whole.error, "Import of crowd.gltf failed: scene 5 does not exist");
+    EXPECT_EQ(streamed.error, whole.error);
+    EXPECT_EQ(streamed.log, whole.log);
+    EXPECT_FALSE(whole.log.empty());
+    EXPECT_TRUE(whole.kept);
+    EXPECT_TRUE(streamed.kept);
 }
 
 TEST_F(StreamedImportTest, AMeshThatFailsAfterTheHierarchyIsOutLeavesNothing) {
@@ -189,7 +222,7 @@ TEST_F(StreamedImportTest, DisposingWhileTheSceneIsBuiltFromAReadInProgressLeave
     const auto importer = MakeImporter(holder, true);
     bool done = false;
     std::string error;
-    runner.scene.Routines().Start(ImportInto(*importer, done, error));
+    runner.scene.Routines().Start(ImportInto(*importer, -1, done, error));
     for (int frame = 0; frame < 100000 && !done && holder.Children().empty(); ++frame) {
         std::this_thread::sleep_for(std::chrono::microseconds(100));
         runner.Frame();
