@@ -3,6 +3,10 @@
 #include "importer/GltfImporter.h"
 
 #include <atomic>
+#include <chrono>
+#include <exception>
+#include <future>
+#include <optional>
 
 #include "engine/graphics/Shader.h"
 #include "engine/log/Log.h"
@@ -11,6 +15,7 @@
 #include "importer/ImportError.h"
 #include "importer/MaterialCache.h"
 #include "importer/ModelReader.h"
+#include "importer/ModelStream.h"
 #include "importer/SceneBuilder.h"
 
 namespace siteview {
@@ -61,15 +66,10 @@ private:
     std::shared_ptr<State> state_;
 };
 
-RoutineOf<std::shared_ptr<const ModelData>> LoadModel(std::shared_ptr<State> state, ImportSettings settings) {
-    while (state->reading) co_await NextFrame{};
-    ThrowIfDisposed(*state);
-    if (state->model) co_return state->model;
-
-    const ReadingMark mark(state);
+ModelRequest MakeRequest(const State& state, const ImportSettings& settings) {
     ModelRequest request;
-    request.loader = state->loader;
-    request.fileName = state->fileName;
+    request.loader = state.loader;
+    request.fileName = state.fileName;
     request.read.timeoutSeconds = settings.timeoutSeconds;
     request.read.deadlineSeconds = settings.transferDeadlineSeconds;
     request.read.minimumBytesPerSecond = settings.minimumBytesPerSecond;
@@ -78,15 +78,35 @@ RoutineOf<std::shared_ptr<const ModelData>> LoadModel(std::shared_ptr<State> sta
     request.parallel = settings.multithreaded;
     request.memoryBudgetBytes = settings.memoryBudgetBytes;
     request.maxTextureSize = settings.maxTextureSize;
+    return request;
+}
+
+// The read of request on a thread of its own, which polls the cancel flag it is given.
+BackgroundJob<std::shared_ptr<ModelData>>::Work ReadOnWorker(ModelRequest request) {
+    return [request = std::move(request)](const std::shared_ptr<const std::atomic<bool>>& cancel) {
+        ModelRequest cancellable = request;
+        cancellable.read.cancel = cancel;
+        return ReadModel(cancellable);
+    };
+}
+
+// Logs what the read left out and keeps the model.
+void KeepModel(State& state, const std::shared_ptr<ModelData>& model) {
+    for (const std::string& warning : model->warnings) Log::Warning(state.fileName + ": " + warning);
+    state.model = model;
+}
+
+RoutineOf<std::shared_ptr<const ModelData>> LoadModel(std::shared_ptr<State> state, ImportSettings settings) {
+    while (state->reading) co_await NextFrame{};
+    ThrowIfDisposed(*state);
+    if (state->model) co_return state->model;
+
+    const ReadingMark mark(state);
+    ModelRequest request = MakeRequest(*state, settings);
     std::shared_ptr<ModelData> model;
     try {
         if (settings.multithreaded) {
-            auto work = [request](const std::shared_ptr<const std::atomic<bool>>& cancel) {
-                ModelRequest cancellable = request;
-                cancellable.read.cancel = cancel;
-                return ReadModel(cancellable);
-            };
-            BackgroundJob<std::shared_ptr<ModelData>> job(work);
+            BackgroundJob<std::shared_ptr<ModelData>> job(ReadOnWorker(request));
             state->readCancel = job.CancelFlag();
             model = co_await WorkerResult(job.TakeFuture());
         } else {
@@ -99,25 +119,30 @@ RoutineOf<std::shared_ptr<const ModelData>> LoadModel(std::shared_ptr<State> sta
     }
     state->readCancel.reset();
     ThrowIfDisposed(*state);
-    for (const std::string& warning : model->warnings) Log::Warning(state->fileName + ": " + warning);
-    state->model = model;
+    KeepModel(*state, model);
     co_return model;
 }
 
-// The custom shader the settings name, or null; an unknown name is logged.
-const Shader* CustomShader(const State& state, const ImportSettings& settings) {
-    if (!settings.customShaderName) return nullptr;
-    const Shader* shader = Shader::Find(*settings.customShaderName);
-    if (!shader) {
+// The custom shader the settings name, or null.
+const Shader* CustomShader(const ImportSettings& settings) {
+    return settings.customShaderName ? Shader::Find(*settings.customShaderName) : nullptr;
+}
+
+void NoteMissingShader(const State& state, const ImportSettings& settings) {
+    if (settings.customShaderName && !CustomShader(settings)) {
         Log::Warning(state.fileName + ": there is no shader named " + *settings.customShaderName +
                      "; the materials keep their own");
     }
-    return shader;
+}
+
+void ResetMaterials(State& state, const std::shared_ptr<const ModelData>& model, const ImportSettings& settings) {
+    const Shader* shader = CustomShader(settings);
+    if (!state.materials.IsFor(model.get(), shader)) state.materials.Reset(model, shader);
 }
 
 void PrepareMaterials(State& state, const std::shared_ptr<const ModelData>& model, const ImportSettings& settings) {
-    const Shader* shader = CustomShader(state, settings);
-    if (!state.materials.IsFor(model.get(), shader)) state.materials.Reset(model, shader);
+    NoteMissingShader(state, settings);
+    ResetMaterials(state, model, settings);
 }
 
 void NoteColliderFallback(const State& state, ColliderKind kind) {
@@ -132,7 +157,98 @@ Scene& SceneOf(const State& state, const ImportSettings& settings) {
     throw ImportError(state.Prefix() + "its scheduling component is gone");
 }
 
+template <typename T>
+bool IsReady(const std::future<T>& future) {
+    return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+// Reads the model on a worker and builds the scene while its meshes are
+// still converting (see ModelStream); what is logged, and in which order,
+// is what a read followed by a build logs. A read that ends before it
+// publishes the model is built as a whole.
+Routine StreamedImport(std::shared_ptr<State> state, ImportSettings settings, int sceneIndex, bool show) {
+    std::optional<ReadingMark> mark(std::in_place, state);
+    ModelRequest request = MakeRequest(*state, settings);
+    auto stream = std::make_shared<ModelStream>();
+    request.stream = stream;
+    BackgroundJob<std::shared_ptr<ModelData>> job(ReadOnWorker(std::move(request)));
+    state->readCancel = job.CancelFlag();
+    std::future<std::shared_ptr<ModelData>> result = job.TakeFuture();
+    while (!stream->Published() && !IsReady(result)) {
+        std::future<void> change = stream->NextChange();
+        if (!stream->Published() && !IsReady(result)) co_await WorkerResult(std::move(change));
+    }
+
+    // Ends the read: its failure is thrown as it would be from LoadModel, less the model's name.
+    bool read = false;
+    auto finish = [&] {
+        read = true;
+        mark.reset();
+        state->readCancel.reset();
+        const std::shared_ptr<ModelData> model = result.get();
+        if (state->disposed) throw ImportError("the importer was disposed");
+        KeepModel(*state, model);
+        NoteMissingShader(*state, settings);
+        NoteColliderFallback(*state, settings.collider);
+        return model;
+    };
+    std::shared_ptr<const ModelData> model = stream->Published();
+    if (!model) {
+        try {
+            model = finish();
+        } catch (const ImportError&) {
+            RethrowNamed(*state);
+        }
+    }
+    ResetMaterials(*state, model, settings);
+    Scene& scene = SceneOf(*state, settings);
+    std::exception_ptr failure;
+    try {
+        const StreamedRead streamed{*stream, [&] {
+                                        if (!IsReady(result)) return false;
+                                        finish();
+                                        return true;
+                                    }};
+        SceneBuilder builder(*model, state->materials, settings, state->scheduler, scene, read ? nullptr : &streamed);
+        co_await builder.Build(sceneIndex, show, state->lastScene);
+    } catch (const ImportError&) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return;
+    // A build that stopped while the read went on (a scene that does not
+    // exist, a parent destroyed) lets the read end and keeps the model, as a
+    // read before the build would have; a failure of the read comes first.
+    if (!read) {
+        while (!IsReady(result)) {
+            std::future<void> change = stream->NextChange();
+            if (!IsReady(result)) co_await WorkerResult(std::move(change));
+        }
+        try {
+            finish();
+        } catch (const ImportError&) {
+            failure = std::current_exception();
+        }
+    }
+    // The materials were made ready for a model that is not kept.
+    if (!state->model) state->materials.Clear();
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ImportError&) {
+        RethrowNamed(*state);
+    }
+}
+
+// A first read on a worker, for a scene there is somewhere to build.
+bool MayStream(const State& state, const ImportSettings& settings) {
+    return settings.multithreaded && !state.reading && !state.model && !state.disposed &&
+           (settings.sceneParent.Get() || state.scheduler.Get());
+}
+
 Routine ImportSceneRoutine(std::shared_ptr<State> state, ImportSettings settings, int sceneIndex, bool show) {
+    if (MayStream(*state, settings)) {
+        co_await StreamedImport(state, std::move(settings), sceneIndex, show);
+        co_return;
+    }
     const std::shared_ptr<const ModelData> model = co_await LoadModel(state, settings);
     PrepareMaterials(*state, model, settings);
     NoteColliderFallback(*state, settings.collider);

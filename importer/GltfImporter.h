@@ -9,8 +9,11 @@
 //     co_await importer.ImportScene();
 // The first operation reads the model (on a worker thread when
 // settings.multithreaded), checks it, and keeps the result; later operations
-// reuse it until Dispose frees it. Each operation copies the settings when it
-// starts. Failures are thrown as ImportError, or NetworkError when a web
+// reuse it until Dispose frees it. A scene import that makes the first read
+// on a worker builds the scene while the model's meshes are still converting
+// (see ModelStream): what it builds and logs is what a read followed by a
+// build would, and a read that fails part-way leaves none of its objects.
+// Each operation copies the settings when it starts. Failures are thrown as ImportError, or NetworkError when a web
 // request failed, with one line naming the model and the fault; the importer
 // logs only warnings (what it had to leave out) and information lines.
 //

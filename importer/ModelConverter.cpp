@@ -15,6 +15,7 @@
 #include "importer/MaterialConversion.h"
 #include "importer/MeshConversion.h"
 #include "importer/MissingTangents.h"
+#include "importer/ModelStream.h"
 #include "importer/ParallelFor.h"
 
 namespace siteview {
@@ -122,22 +123,29 @@ void ThrowIfCancelled(const ReadOptions& options) {
 
 }  // namespace
 
-ModelData ConvertModel(const GltfAsset& model, const ReadOptions& options, uint64_t maxConvertedBytes,
-                       size_t threads) {
+void ConvertLayout(const GltfAsset& model, uint64_t maxConvertedBytes, ModelData& data) {
     if (ConvertedBytesBound(model) > maxConvertedBytes) {
         throw ImportError("its meshes and animations would take more than " + std::to_string(maxConvertedBytes) +
                           " bytes to build");
     }
-    ModelData data;
-    const AccessorReader reader(model);
     data.nodes.reserve(model.nodes.size());
     for (size_t i = 0; i < model.nodes.size(); ++i) data.nodes.push_back(ConvertNode(model.nodes[i], i));
-
+    for (size_t i = 0; i < model.materials.size(); ++i)
+        data.materials.push_back(ConvertMaterial(model, static_cast<int>(i)));
+    for (const GltfScene& scene : model.scenes) data.scenes.push_back({scene.name, scene.nodes});
+    data.defaultScene = model.defaultScene;
+    data.textures.resize(model.images.size());
     data.meshes.resize(model.meshes.size());
+}
+
+void ConvertMeshesAndAnimations(const GltfAsset& model, const ReadOptions& options, size_t threads, ModelData& data,
+                                ModelStream* stream) {
+    const AccessorReader reader(model);
     std::vector<SkippedPrimitives> skippedByMesh(model.meshes.size());
     ParallelFor(model.meshes.size(), threads, [&](size_t i) {
         ThrowIfCancelled(options);
         data.meshes[i] = ConvertMesh(model, reader, static_cast<int>(i), skippedByMesh[i]);
+        if (stream) stream->AnnounceMesh(i);
     });
     SkippedPrimitives skipped;
     for (const SkippedPrimitives& mesh : skippedByMesh) {
@@ -149,11 +157,7 @@ ModelData ConvertModel(const GltfAsset& model, const ReadOptions& options, uint6
     NoteSkipped(skipped.withoutPositions, "primitives without usable positions are not drawn", data.warnings);
     NoteSkipped(skipped.badIndices, "primitives with indices that are not unsigned integers are not drawn",
                 data.warnings);
-
-    for (size_t i = 0; i < model.materials.size(); ++i)
-        data.materials.push_back(ConvertMaterial(model, static_cast<int>(i)));
     AddMissingTangents(data);
-    data.textures.resize(model.images.size());
 
     size_t skippedChannels = 0;
     for (size_t i = 0; i < model.animations.size(); ++i) {
@@ -162,10 +166,6 @@ ModelData ConvertModel(const GltfAsset& model, const ReadOptions& options, uint6
     }
     NoteSkipped(skippedChannels, "animation channels are left out (morph weights, or data that does not fit)",
                 data.warnings);
-
-    for (const GltfScene& scene : model.scenes) data.scenes.push_back({scene.name, scene.nodes});
-    data.defaultScene = model.defaultScene;
-    return data;
 }
 
 }  // namespace siteview

@@ -20,6 +20,7 @@
 #include "importer/ImportError.h"
 #include "importer/MeshoptViews.h"
 #include "importer/ModelConverter.h"
+#include "importer/ModelStream.h"
 #include "importer/ParallelFor.h"
 #include "importer/ResourceFetcher.h"
 #include "importer/StructureValidator.h"
@@ -267,6 +268,14 @@ uint64_t MeshBytes(const ModelData& data) {
     return total;
 }
 
+// For each mesh, at most how many primitives its conversion can give.
+std::vector<size_t> PrimitiveBounds(const GltfAsset& model) {
+    std::vector<size_t> bounds;
+    bounds.reserve(model.meshes.size());
+    for (const GltfMesh& mesh : model.meshes) bounds.push_back(mesh.primitives.size());
+    return bounds;
+}
+
 // Raises a flag when it goes out of scope, however that happens.
 class RaiseOnExit {
 public:
@@ -279,6 +288,21 @@ private:
     std::atomic<bool>& flag_;
 };
 
+// Tells a stream that the read has ended when it goes out of scope, however
+// that happens.
+class EndStreamOnExit {
+public:
+    explicit EndStreamOnExit(ModelStream* stream) : stream_(stream) {}
+    ~EndStreamOnExit() {
+        if (stream_) stream_->End();
+    }
+    EndStreamOnExit(const EndStreamOnExit&) = delete;
+    EndStreamOnExit& operator=(const EndStreamOnExit&) = delete;
+
+private:
+    ModelStream* stream_;
+};
+
 }  // namespace
 
 bool IsSupportedExtension(const std::string& name) {
@@ -289,6 +313,7 @@ bool IsSupportedExtension(const std::string& name) {
 }
 
 std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
+    const EndStreamOnExit endStream(request.stream.get());
     const std::string location = request.loader->ResolveModel(request.fileName);
     // The file stays until the conversion is done: a .glb's buffer borrows its BIN chunk.
     LoadedBytes file = request.loader->Read(location, request.read);
@@ -312,9 +337,17 @@ std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
     ValidateSparseIndices(model);
     DecodeDracoPrimitives(model, budget);
     const EncodedImages encoded = ReadImages(model, fetcher);
-    ForgetJsonStrings(model);
     // An image that is missing is left out, but a network failure may pass: the whole import is retried.
     if (fetcher.FirstNetworkFailure()) std::rethrow_exception(fetcher.FirstNetworkFailure());
+    uint64_t maxConvertedBytes = UINT64_MAX;
+    if (__builtin_mul_overflow(request.read.maxBytes, CONVERTED_BYTES_PER_READ_BYTE, &maxConvertedBytes)) {
+        maxConvertedBytes = UINT64_MAX;
+    }
+    auto data = std::make_shared<ModelData>();
+    ConvertLayout(model, maxConvertedBytes, *data);
+    if (request.stream) request.stream->Publish(data, PrimitiveBounds(model));
+    // Freeing the parsed JSON takes a while: the main thread may build meanwhile.
+    ForgetJsonStrings(model);
 
     std::atomic<bool> stopDecoding = false;
     std::future<DecodedImages> images;
@@ -326,11 +359,7 @@ std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
         });
     }
     const RaiseOnExit stopWhenLeaving(stopDecoding);
-    uint64_t maxConvertedBytes = UINT64_MAX;
-    if (__builtin_mul_overflow(request.read.maxBytes, CONVERTED_BYTES_PER_READ_BYTE, &maxConvertedBytes)) {
-        maxConvertedBytes = UINT64_MAX;
-    }
-    auto data = std::make_shared<ModelData>(ConvertModel(model, request.read, maxConvertedBytes, threads));
+    ConvertMeshesAndAnimations(model, request.read, threads, *data, request.stream.get());
     budget.Charge(MeshBytes(*data));
     data->warnings.insert(data->warnings.begin(), warnings.begin(), warnings.end());
     for (const std::string& failure : fetcher.Failures())

@@ -24,6 +24,8 @@
 
 namespace siteview {
 
+class ModelStream;
+
 struct ModelRequest {
     static constexpr int DEFAULT_MAX_JSON_DEPTH = 64;
     static constexpr int DEFAULT_MAX_NODE_DEPTH = 256;
@@ -41,6 +43,9 @@ struct ModelRequest {
     int maxTextureSize = DEFAULT_MAX_TEXTURE_SIZE;
     // Decode images on a thread of their own while the meshes convert.
     bool parallel = true;
+    // When set, the model is published on it before its meshes are converted
+    // (see ModelStream); the result is the same model, complete.
+    std::shared_ptr<ModelStream> stream;
 };
 
 std::shared_ptr<ModelData> ReadModel(const ModelRequest& request);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <utility>
 
+#include "engine/async/Worker.h"
 #include "engine/graphics/MeshHolder.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/SkinnedMeshRenderer.h"
@@ -11,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "importer/AnimationPlayer.h"
 #include "importer/ImportError.h"
+#include "importer/ModelStream.h"
 
 namespace siteview {
 namespace {
@@ -34,13 +36,38 @@ Routine ReleaseNextFrame([[maybe_unused]] std::vector<Ref<SceneObject>> handles)
 }  // namespace
 
 SceneBuilder::SceneBuilder(const ModelData& model, MaterialCache& materials, const ImportSettings& settings,
-                           Ref<ImportScheduler> scheduler, Scene& scene)
+                           Ref<ImportScheduler> scheduler, Scene& scene, const StreamedRead* streamed)
     : model_(model),
       materials_(materials),
       settings_(settings),
       scheduler_(std::move(scheduler)),
       scene_(scene),
-      hadParent_(settings.sceneParent.Get() != nullptr) {}
+      hadParent_(settings.sceneParent.Get() != nullptr),
+      streamed_(streamed),
+      readDone_(streamed == nullptr) {}
+
+bool SceneBuilder::ReadDone() {
+    if (readDone_) return true;
+    try {
+        readDone_ = streamed_->poll();
+    } catch (...) {
+        readFailed_ = true;
+        throw;
+    }
+    return readDone_;
+}
+
+std::future<void> SceneBuilder::NextChange() { return streamed_->stream.NextChange(); }
+
+bool SceneBuilder::NodeReady(const ModelNode& node) {
+    if (readDone_ || node.mesh < 0) return true;
+    if (!streamed_->stream.MeshConverted(static_cast<size_t>(node.mesh))) return ReadDone();
+    for (const ModelPrimitive& primitive : model_.meshes[static_cast<size_t>(node.mesh)].primitives) {
+        // The file's materials show textures, which are decoded last.
+        if (primitive.material >= 0) return ReadDone();
+    }
+    return true;
+}
 
 bool SceneBuilder::BudgetSpent() const {
     ImportScheduler* scheduler = scheduler_.Get();
@@ -81,32 +108,59 @@ std::vector<int> SceneBuilder::RootNodes(int sceneIndex, std::string& sceneName)
     return roots;
 }
 
-void SceneBuilder::CheckObjectCount(const std::vector<int>& roots) const {
+size_t SceneBuilder::CountObjects(const std::vector<int>& roots, const std::function<size_t(int)>& primitivesOf) const {
     std::vector<bool> counted(model_.nodes.size(), false);
     std::vector<int> pending(roots.begin(), roots.end());
     size_t objects = 1;  // the scene's root
-    while (!pending.empty()) {
+    while (!pending.empty() && objects <= MAX_OBJECTS) {
         const int index = pending.back();
         pending.pop_back();
         if (counted[static_cast<size_t>(index)]) continue;
         counted[static_cast<size_t>(index)] = true;
         const ModelNode& node = model_.nodes[static_cast<size_t>(index)];
-        const size_t primitives = node.mesh >= 0 ? model_.meshes[static_cast<size_t>(node.mesh)].primitives.size() : 0;
+        const size_t primitives = node.mesh >= 0 ? primitivesOf(node.mesh) : 0;
         objects += 1 + (primitives > 1 ? primitives : 0);
-        if (objects > MAX_OBJECTS) {
-            throw ImportError("the scene would make more than " + std::to_string(MAX_OBJECTS) + " objects");
-        }
         pending.insert(pending.end(), node.children.begin(), node.children.end());
     }
+    return objects;
 }
 
 RoutineOf<Ref<SceneObject>> SceneBuilder::Build(int sceneIndex, bool show, Ref<SceneObject>& lastScene) {
+    const Ref<SceneObject> before = lastScene;
+    try {
+        co_return co_await BuildAll(sceneIndex, show, lastScene);
+    } catch (...) {
+        if (readFailed_) {
+            SceneObject* partial = lastScene.Get();
+            if (partial && partial != before.Get() && !partial->IsDestroyed()) scene_.Destroy(*partial);
+            lastScene = before;
+        }
+        throw;
+    }
+}
+
+RoutineOf<Ref<SceneObject>> SceneBuilder::BuildAll(int sceneIndex, bool show, Ref<SceneObject>& lastScene) {
     if (BudgetSpent()) co_await NextFrame{};
     // Finding the roots and counting the objects is the first unit.
-    const SteadyClock::time_point setupStart = SteadyClock::now();
+    SteadyClock::time_point setupStart = SteadyClock::now();
     std::string sceneName;
     const std::vector<int> roots = RootNodes(sceneIndex, sceneName);
-    CheckObjectCount(roots);
+    // While meshes convert, their primitives are counted as the file lists
+    // them; only when that is too many does the count wait for the real ones.
+    if (!ReadDone() && CountObjects(roots, [this](int mesh) {
+            return streamed_->stream.PrimitiveBound(static_cast<size_t>(mesh));
+        }) > MAX_OBJECTS) {
+        while (!ReadDone()) {
+            std::future<void> change = NextChange();
+            if (!ReadDone()) co_await WorkerResult(std::move(change));
+        }
+        setupStart = SteadyClock::now();
+    }
+    if (ReadDone() && CountObjects(roots, [this](int mesh) {
+            return model_.meshes[static_cast<size_t>(mesh)].primitives.size();
+        }) > MAX_OBJECTS) {
+        throw ImportError("the scene would make more than " + std::to_string(MAX_OBJECTS) + " objects");
+    }
     if (hadParent_ && Gone(settings_.sceneParent))
         throw ImportError("the import stopped: its scene parent was destroyed");
 
@@ -129,11 +183,21 @@ RoutineOf<Ref<SceneObject>> SceneBuilder::Build(int sceneIndex, bool show, Ref<S
             start = SteadyClock::now();
         }
         const auto [nodeIndex, parent] = pending.back();
-        pending.pop_back();
         SceneObject* parentObject = parent.Get();
-        if (!parentObject || parentObject->IsDestroyed()) continue;  // a branch destroyed while building
-        if (built[static_cast<size_t>(nodeIndex)]) continue;         // listed twice by the scene
+        if (!parentObject || parentObject->IsDestroyed() || built[static_cast<size_t>(nodeIndex)]) {
+            // A branch destroyed while building, or a node listed twice by the scene.
+            pending.pop_back();
+            continue;
+        }
         const ModelNode& node = model_.nodes[static_cast<size_t>(nodeIndex)];
+        if (!NodeReady(node)) {
+            std::future<void> change = NextChange();
+            if (!NodeReady(node)) co_await WorkerResult(std::move(change));
+            CheckAlive(root);
+            start = SteadyClock::now();
+            continue;
+        }
+        pending.pop_back();
         SceneObject& object = scene_.CreateObject(node.name, parentObject);
         BuildNode(nodeIndex, object);
         built[static_cast<size_t>(nodeIndex)] = object.SelfRef();
@@ -143,6 +207,10 @@ RoutineOf<Ref<SceneObject>> SceneBuilder::Build(int sceneIndex, bool show, Ref<S
         const SteadyClock::time_point end = SteadyClock::now();
         Charge(SecondsBetween(start, end));
         start = end;
+    }
+    while (!ReadDone()) {
+        std::future<void> change = NextChange();
+        if (!ReadDone()) co_await WorkerResult(std::move(change));
     }
 
     if (!model_.animations.empty()) {

@@ -17,8 +17,18 @@
 // destroyed, it stops with an ImportError without touching either. The
 // builder lives in the importing routine's frame and refers to the model,
 // the material cache and the scheduler it is given.
+//
+// A model still being read (StreamedRead) is built in the same order, each
+// node as soon as what it shows is converted: its mesh, and for a primitive
+// with a material of the file the whole read. Whenever the next node is not
+// ready the builder waits for the read's next news (as a worker's result),
+// and it ends only once the read has. When the read fails, the objects made
+// so far are destroyed and its failure stands, with the last imported scene
+// as it was before.
 #pragma once
 
+#include <functional>
+#include <future>
 #include <string>
 
 #include "engine/async/Routine.h"
@@ -31,14 +41,24 @@
 
 namespace siteview {
 
+class ModelStream;
 class Scene;
+
+// A model being read on another thread: the stream it is published on, and
+// a poll that is true once the read has ended well and throws its failure.
+struct StreamedRead {
+    ModelStream& stream;
+    std::function<bool()> poll;
+};
 
 class SceneBuilder {
 public:
     static constexpr size_t MAX_OBJECTS = size_t{1} << 20;
 
+    // With streamed, model is the published one, complete only once the
+    // poll says so.
     SceneBuilder(const ModelData& model, MaterialCache& materials, const ImportSettings& settings,
-                 Ref<ImportScheduler> scheduler, Scene& scene);
+                 Ref<ImportScheduler> scheduler, Scene& scene, const StreamedRead* streamed = nullptr);
 
     // Builds scene sceneIndex (-1: the default scene; a model without scenes
     // builds its root nodes) and returns its root. The root is stored in
@@ -46,9 +66,17 @@ public:
     RoutineOf<Ref<SceneObject>> Build(int sceneIndex, bool show, Ref<SceneObject>& lastScene);
 
 private:
+    RoutineOf<Ref<SceneObject>> BuildAll(int sceneIndex, bool show, Ref<SceneObject>& lastScene);
     std::vector<int> RootNodes(int sceneIndex, std::string& sceneName) const;
-    // Throws when building from these roots would make more than MAX_OBJECTS objects.
-    void CheckObjectCount(const std::vector<int>& roots) const;
+    // The objects building from these roots makes, counting primitivesOf(mesh)
+    // for each mesh; counting stops once past MAX_OBJECTS.
+    size_t CountObjects(const std::vector<int>& roots, const std::function<size_t(int)>& primitivesOf) const;
+    // True once the model is wholly read; throws the read's failure.
+    bool ReadDone();
+    // The read's next news (see ModelStream::NextChange).
+    std::future<void> NextChange();
+    // Whether the node's mesh and the materials it uses can be read yet.
+    bool NodeReady(const ModelNode& node);
     void BuildNode(int nodeIndex, SceneObject& object);
     void AddPrimitive(const ModelPrimitive& primitive, bool nodeHasSkin, SceneObject& object);
     bool BudgetSpent() const;
@@ -62,6 +90,9 @@ private:
     Ref<ImportScheduler> scheduler_;
     Scene& scene_;
     bool hadParent_;
+    const StreamedRead* streamed_;
+    bool readDone_;
+    bool readFailed_ = false;
 };
 
 }  // namespace siteview

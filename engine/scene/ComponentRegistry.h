@@ -16,6 +16,7 @@
 // The registry only points at components; their objects own them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <typeinfo>
@@ -78,8 +79,17 @@ private:
     template <class T>
     struct TypedList : AnyTypedList {
         std::vector<T*> members;
+        // The concrete types met that are not T: a failed dynamic_cast
+        // compares type names up the hierarchy, so each type pays it once.
+        std::vector<const std::type_info*> otherTypes;
         void TryAdd(Component& component) override {
-            if (auto* match = dynamic_cast<T*>(&component)) members.push_back(match);
+            const std::type_info* type = &typeid(component);
+            if (std::find(otherTypes.begin(), otherTypes.end(), type) != otherTypes.end()) return;
+            if (auto* match = dynamic_cast<T*>(&component)) {
+                members.push_back(match);
+            } else {
+                otherTypes.push_back(type);
+            }
         }
         void RemoveDestroyed() override {
             std::erase_if(members, [](const T* member) { return member->Object().IsDestroyed(); });

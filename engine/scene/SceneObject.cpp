@@ -7,6 +7,11 @@
 #include "engine/scene/Scene.h"
 
 namespace siteview {
+namespace {
+
+constexpr size_t INITIAL_COMPONENT_CAPACITY = 4;
+
+}  // namespace
 
 SceneObject::SceneObject(Scene& scene, std::string name, bool isTemplate)
     : transform(*this), scene_(&scene), name_(std::move(name)), isTemplate_(isTemplate) {}
@@ -47,9 +52,15 @@ bool SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
         }
     }
     const bool wasActive = ActiveInHierarchy();
-    const Vec3 position = transform.Position();
-    const Quat rotation = transform.Rotation();
-    const Vec3 scale = transform.LossyScale();
+    // The world placement is worked out only when it is to be kept.
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+    if (keepWorldPlacement) {
+        position = transform.Position();
+        rotation = transform.Rotation();
+        scale = transform.LossyScale();
+    }
 
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
@@ -67,6 +78,9 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     assert(!destroyed_ && "components cannot be added to a destroyed object");
     Component& added = *component;
     added.owner_ = this;
+    // Objects mostly carry a few components: room for them at once spares
+    // the list's regrowth from one to two to four.
+    if (components_.empty()) components_.reserve(INITIAL_COMPONENT_CAPACITY);
     components_.push_back(std::move(component));
     lookups_.clear();
     scene_->NoteStructureChange();

@@ -188,5 +188,21 @@ TEST(ComponentRegistry, TypedListsFollowAddsActivationClonesAndDestruction) {
     EXPECT_EQ(f.scene.ActiveComponents<Probe>(), (std::vector<Probe*>{&first, copied, &afterFrame}));
 }
 
+
+TEST(ComponentRegistry, TypedListsTellManyComponentsOfOtherTypesFromTheirOwn) {
+    SceneFixture f;
+    EXPECT_TRUE(f.scene.ActiveComponents<SpecialProbe>().empty());
+    std::vector<SpecialProbe*> specials;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& object = f.scene.CreateObject("object " + std::to_string(i));
+        object.AddComponent<Probe>();
+        object.AddComponent<CreatedOnly>();
+        specials.push_back(&object.AddComponent<SpecialProbe>());
+        object.AddComponent<Probe>();
+    }
+    EXPECT_EQ(f.scene.ActiveComponents<SpecialProbe>(), specials);
+    EXPECT_EQ(f.scene.ActiveComponents<Probe>().size(), 9u);
+}
+
 }  // namespace
 }  // namespace siteview::testing
