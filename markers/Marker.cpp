@@ -265,7 +265,12 @@ void Marker::DrawIcon(SceneObject& canvas, const Rect& onScreen) {
         return;
     }
     if (look == iconLook_ && iconSlot_.Keep(*batch)) return;
-    iconSlot_.SetRect(*batch, OverlayBatch::Layer::Icons, texture, onScreen, Mat4::Identity(), Color::White());
+    // The same picture elsewhere moves the piece, without a new content.
+    const bool moved = look.batch == iconLook_.batch && look.texture == iconLook_.texture &&
+                       iconSlot_.MoveRect(*batch, onScreen);
+    if (!moved) {
+        iconSlot_.SetRect(*batch, OverlayBatch::Layer::Icons, texture, onScreen, Mat4::Identity(), Color::White());
+    }
     iconLook_ = look;
 }
 

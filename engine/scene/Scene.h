@@ -137,7 +137,8 @@ private:
     void DestructionPoint();
     // Wakes the resting components when the main camera's view, the screen,
     // the scene's make-up or any object's placement changed since the last
-    // call.
+    // call; those resting through view changes only when the screen, the
+    // main camera or the make-up changed.
     void WakeRestingOnChange();
     // Runs hook on each created, active and live component of the list, as
     // it stood when the step began.

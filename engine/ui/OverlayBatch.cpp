@@ -70,6 +70,11 @@ Vec2 AlignedCorner(const Rect& rect, float width, float height, TextAlignment al
     return {std::round(x), std::round(y)};
 }
 
+// Whether a rectangle piece covers any pixel.
+bool DrawsSomething(const Rect& rect) {
+    return rect.width > 0 && rect.height > 0 && std::isfinite(rect.XMax()) && std::isfinite(rect.YMax());
+}
+
 // A quad's four corners, counter-clockwise from the lower left.
 void WriteQuad(const PlaneMap& map, float left, float bottom, float right, float top, Vec3* out) {
     out[0] = map({left, bottom, 0});
@@ -140,9 +145,7 @@ std::optional<OverlayBatch::Content> OverlayBatch::MeshContent(Layer layer, std:
 
 std::optional<OverlayBatch::Content> OverlayBatch::RectContent(Layer layer, std::shared_ptr<const Texture> texture,
                                                                const Rect& rect, const Mat4& toScreen, Color tint) {
-    if (!(rect.width > 0) || !(rect.height > 0) || !std::isfinite(rect.XMax()) || !std::isfinite(rect.YMax())) {
-        return std::nullopt;
-    }
+    if (!DrawsSomething(rect)) return std::nullopt;
     Content content;
     content.layer = layer;
     content.kind = Kind::Rect;
@@ -257,6 +260,20 @@ bool OverlayBatch::Slot::Move(OverlayBatch& batch, const Mat4& toScreen) {
     return true;
 }
 
+bool OverlayBatch::Slot::MoveRect(OverlayBatch& batch, const Rect& rect) {
+    if (batchSerial_ != batch.serial_ || !batch.states_[record_].hasContent) return false;
+    Record& record = batch.records_[record_];
+    if (record.content.kind != Kind::Rect || !DrawsSomething(rect)) return false;
+    batch.Release(record_);
+    held_ = false;
+    if (!(record.content.rect == rect)) {
+        record.content.rect = rect;
+        batch.NoteMoved(record_);
+    }
+    batch.MarkShown(record_);
+    return true;
+}
+
 void OverlayBatch::Slot::Release() {
     if (!held_) return;
     held_ = false;
@@ -316,14 +333,19 @@ void OverlayBatch::MoveRecord(uint32_t index, const Mat4& toScreen) {
     Record& record = records_[index];
     if (!(record.content.toScreen == toScreen)) {
         record.content.toScreen = toScreen;
-        if (!states_[index].drawn) {
-            rebuild_ = true;
-        } else if (!record.moved) {
-            record.moved = true;
-            moved_.push_back(index);
-        }
+        NoteMoved(index);
     }
     MarkShown(index);
+}
+
+void OverlayBatch::NoteMoved(uint32_t index) {
+    Record& record = records_[index];
+    if (!states_[index].drawn) {
+        rebuild_ = true;
+    } else if (!record.moved) {
+        record.moved = true;
+        moved_.push_back(index);
+    }
 }
 
 const ScreenProjector& OverlayBatch::ProjectorFor(const Camera& camera) {
@@ -434,6 +456,7 @@ void OverlayBatch::Prepare() {
         for (std::vector<Content>& pieces : immediate_) pieces.clear();
         immediateFrame_ = frame;
     }
+    FollowAnchors();
     // A drawn piece that was neither handed in, kept nor held this frame is gone.
     ReleaseHidden();
     if (keptFrame_ != frame) keptDrawn_ = 0;
