@@ -51,6 +51,7 @@ void ComponentRegistry::Rest(Component& component, bool throughView) {
 }
 
 void ComponentRegistry::Wake(Component& component) {
+    if (component.restsThroughView_) ++throughViewWakes_;
     component.resting_ = false;
     --restingCount_;
     awakeStale_ = true;
@@ -67,6 +68,7 @@ void ComponentRegistry::WakeListed(std::vector<Component*>& list, bool throughVi
     }
     list.clear();
     awakeStale_ = true;
+    if (throughView) ++throughViewWakes_;
 }
 
 void ComponentRegistry::DropWoken(std::vector<Component*>& list, bool throughView) {

@@ -56,6 +56,10 @@ public:
     // Wakes every resting component; those resting through view changes only
     // when includingThroughView.
     void WakeAll(bool includingThroughView);
+    // Counts the wakes that ended some rest through view changes: a pass
+    // that works for such resting components looks for the woken ones only
+    // when it moved.
+    uint64_t ThroughViewWakes() const { return throughViewWakes_; }
 
     // The live components of type T (or derived from it), in creation order.
     template <class T>
@@ -106,6 +110,7 @@ private:
     // the hooked ones.
     std::vector<Component*> resting_;
     std::vector<Component*> restingThroughView_;
+    uint64_t throughViewWakes_ = 0;
     size_t restingCount_ = 0;
     bool awakeStale_ = false;
     std::array<std::vector<Component*>, FrameHooks::COUNT> awake_;

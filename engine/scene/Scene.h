@@ -107,6 +107,10 @@ public:
     // 0. While it stays the same, every world placement read before is still
     // current (see TransformEpochCache). Transforms note their changes.
     uint64_t TransformEpoch() const { return transformEpoch_; }
+
+    // Counts the wakes that ended some component's rest through view changes
+    // (Component::RestThroughViewChanges).
+    uint64_t ThroughViewWakeCount() const { return components_.ThroughViewWakes(); }
     void NoteTransformChange() { ++transformEpoch_; }
 
     // The components of type T on live, active, not destroyed objects, in the

@@ -274,6 +274,17 @@ bool OverlayBatch::Slot::MoveRect(OverlayBatch& batch, const Rect& rect) {
     return true;
 }
 
+bool OverlayBatch::Slot::MoveHeldRect(OverlayBatch& batch, const Rect& rect) {
+    if (batchSerial_ != batch.serial_ || !batch.states_[record_].held) return false;
+    Record& record = batch.records_[record_];
+    if (record.content.kind != Kind::Rect || !DrawsSomething(rect)) return false;
+    if (!(record.content.rect == rect)) {
+        record.content.rect = rect;
+        batch.NoteMoved(record_);
+    }
+    return true;
+}
+
 void OverlayBatch::Slot::Release() {
     if (!held_) return;
     held_ = false;

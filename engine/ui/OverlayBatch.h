@@ -121,6 +121,9 @@ public:
         // drawn) when the slot holds no rectangle there, or rect draws
         // nothing (which SetRect tells the batch).
         bool MoveRect(OverlayBatch& batch, const Rect& rect);
+        // As MoveRect for a held slot, which stays held: false (and nothing
+        // changed) when the slot is not held there.
+        bool MoveHeldRect(OverlayBatch& batch, const Rect& rect);
         // As Keep, for this frame and every later one without further calls,
         // for an element that rests (Component::Rest): until the slot is
         // handed content, kept, moved or freed, or shownWhile is no longer
