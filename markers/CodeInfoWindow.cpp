@@ -171,6 +171,10 @@ bool CodeInfoWindow::Look::SameButPlacement(const Look& other) const {
 }
 
 void CodeInfoWindow::OnGui(GuiRecorder&) {
+    if (placedByBatch_) {
+        anchorInFront_ = anchor_.InFront();
+        placedByBatch_ = false;
+    }
     anchor_.Stop();
     if (slotsHeld_) {
         for (Batched& batched : batched_) batched.slot.Release();
@@ -242,6 +246,7 @@ void CodeInfoWindow::OnGui(GuiRecorder&) {
     if (!unchanged) return;
     const OverlayBatch::AnchorRule rule{worldPos_, baseOffset_, enableAutoScale, ScaleRule()};
     if (followable && anchor_.Follow(*batch, Object(), rule, std::span(pieces.data(), pieceCount))) {
+        placedByBatch_ = true;
         RestThroughViewChanges();
     } else {
         Rest();

@@ -119,7 +119,7 @@ public:
     float DistanceScale(float distance) const;
 
     // Whether the anchor was in front of the camera at the last placement.
-    bool IsAnchorInFront() const { return anchor_.IsFollowed() ? anchor_.InFront() : anchorInFront_; }
+    bool IsAnchorInFront() const { return placedByBatch_ ? anchor_.InFront() : anchorInFront_; }
 
     void RemapReferences(const CloneMap& map) override;
 
@@ -185,6 +185,8 @@ private:
     OverlayBatch::Link batchLink_;
     // Declared after the slots, so that it is freed before them.
     OverlayBatch::Anchor anchor_;
+    // The batch has placed the window since its last GUI pass.
+    bool placedByBatch_ = false;
 };
 
 }  // namespace siteview

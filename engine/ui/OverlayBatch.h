@@ -196,7 +196,8 @@ public:
         void Stop();
         bool IsFollowed() const;
         // Whether the point was in front of the camera when the batch last
-        // placed the element; true when not followed.
+        // placed the element (true at Follow, kept after Stop); true for an
+        // anchor that never followed.
         bool InFront() const;
 
     private:

@@ -64,7 +64,7 @@ bool OverlayBatch::Anchor::IsFollowed() const {
 
 bool OverlayBatch::Anchor::InFront() const {
     const AnchorRecord* anchor = Record();
-    return !anchor || !anchor->following || anchor->inFront;
+    return !anchor || anchor->inFront;
 }
 
 void OverlayBatch::StopFollowing(uint32_t index) {
