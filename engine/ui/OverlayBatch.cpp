@@ -280,7 +280,7 @@ bool OverlayBatch::Slot::MoveHeldRect(OverlayBatch& batch, const Rect& rect) {
     if (record.content.kind != Kind::Rect || !DrawsSomething(rect)) return false;
     if (!(record.content.rect == rect)) {
         record.content.rect = rect;
-        batch.NoteMoved(record_);
+        batch.NoteMovedHeld(record_);
     }
     return true;
 }
@@ -472,32 +472,46 @@ void OverlayBatch::Prepare() {
     ReleaseHidden();
     if (keptFrame_ != frame) keptDrawn_ = 0;
     if (keptDrawn_ + heldDrawn_ != drawnRecords_ || immediate_ != drawnImmediate_) rebuild_ = true;
-    if (rebuild_ || (!moved_.empty() && !MoveInPlace())) Rebuild();
+    if (rebuild_ || (!moved_.empty() && !MoveInPlace())) {
+        Rebuild();
+    } else if (!moved_.empty() || movedInPlace_) {
+        ++buildCount_;
+    }
     for (const uint32_t index : moved_) records_[index].moved = false;
     moved_.clear();
+    movedInPlace_ = false;
+    openedLayers_.clear();
 }
 
 bool OverlayBatch::MoveInPlace() {
-    // Each layer's arrays are opened for editing once, not once per piece.
-    std::vector<std::optional<std::span<Vec3>>> opened(layers_.size());
     for (const uint32_t index : moved_) {
-        if (!states_[index].drawn) continue;
-        const Record& record = records_[index];
         // A moved piece that could not be placed as one run of vertices (a
         // line whose glyphs span pages) is rebuilt rather than moved; what
         // was written before it is written anew by the rebuild.
-        if (record.vertexCount != VertexCount(record.content, record.run)) return false;
-        if (record.vertexCount == 0 || record.draw >= layers_.size()) continue;
-        std::optional<std::span<Vec3>>& edited = opened[record.draw];
-        if (!edited) {
-            OverlayBatchLayer* layer = layers_[record.draw].Get();
-            edited = layer ? layer->EditVertices() : std::span<Vec3>();
-        }
-        const std::span<Vec3> vertices = *edited;
-        if (record.firstVertex + record.vertexCount > vertices.size()) continue;
-        WriteVertices(record.content, record.run, vertices.data() + record.firstVertex);
+        if (!WriteInPlace(index)) return false;
     }
-    ++buildCount_;
+    return true;
+}
+
+bool OverlayBatch::WriteInPlace(uint32_t index) {
+    if (!states_[index].drawn) return true;
+    const Record& record = records_[index];
+    if (record.vertexCount != VertexCount(record.content, record.run)) return false;
+    if (record.vertexCount == 0 || record.draw >= layers_.size()) return true;
+    // Each layer's arrays are opened for editing once per frame, not once per piece.
+    if (openedFrame_ != Frame()) {
+        openedLayers_.clear();
+        openedFrame_ = Frame();
+    }
+    if (openedLayers_.size() < layers_.size()) openedLayers_.resize(layers_.size());
+    std::optional<std::span<Vec3>>& edited = openedLayers_[record.draw];
+    if (!edited) {
+        OverlayBatchLayer* layer = layers_[record.draw].Get();
+        edited = layer ? layer->EditVertices() : std::span<Vec3>();
+    }
+    const std::span<Vec3> vertices = *edited;
+    if (record.firstVertex + record.vertexCount > vertices.size()) return true;
+    WriteVertices(record.content, record.run, vertices.data() + record.firstVertex);
     return true;
 }
 

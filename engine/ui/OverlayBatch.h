@@ -254,19 +254,20 @@ private:
     // What a piece shows: enough to write its vertices and to compare it
     // with what it showed before.
     struct Content {
+        // Where it stands first, then its look: a move reads one end only.
         Layer layer = Layer::Rings;
         Kind kind = Kind::Rect;
-        std::shared_ptr<const Texture> texture;
-        std::shared_ptr<const Mesh> mesh;
-        uint64_t meshVersion = 0;
+        TextAlignment alignment = TextAlignment::UpperLeft;
         Rect rect;
         Mat4 toScreen;
         Color tint;
+        std::shared_ptr<const Texture> texture;
+        std::shared_ptr<const Mesh> mesh;
+        uint64_t meshVersion = 0;
         std::string text;
         std::shared_ptr<const Font> font;
         int fontSize = 0;
         FontStyle style = FontStyle::Normal;
-        TextAlignment alignment = TextAlignment::UpperLeft;
         bool operator==(const Content&) const = default;
         // Equal but for where it stands (placement and rectangle), which
         // moves its vertices and keeps their number.
@@ -275,16 +276,18 @@ private:
     struct TextRun;
     // A slot's piece: its content and where it was written.
     struct Record {
-        uint64_t order = 0;
-        Content content;
-        bool live = false;
-        bool moved = false;
-        // Shown every frame while this object is shown (Slot::Hold).
-        Ref<const SceneObject> heldWhile;
+        // Where it was written, next to where its content stands: the
+        // frames that move pieces read these two together.
         size_t draw = 0;
         size_t firstVertex = 0;
         size_t vertexCount = 0;
         const TextRun* run = nullptr;
+        bool live = false;
+        bool moved = false;
+        Content content;
+        uint64_t order = 0;
+        // Shown every frame while this object is shown (Slot::Hold).
+        Ref<const SceneObject> heldWhile;
     };
     struct Merged;
     // Where a piece landed in the merged draws.
@@ -330,6 +333,9 @@ private:
     void MoveRecord(uint32_t record, const Mat4& toScreen);
     // A drawn piece's content changed where it stands only.
     void NoteMoved(uint32_t record);
+    // As NoteMoved, for a held piece that moves with the view: rewritten
+    // where it is at once when it can be.
+    void NoteMovedHeld(uint32_t record);
     void HoldRecord(uint32_t record, const SceneObject& shownWhile);
     // Ends a hold, if any: the record is shown only when handed in again.
     void Release(uint32_t record);
@@ -361,6 +367,9 @@ private:
     // Rewrites the moved pieces' positions; false when some moved piece no
     // longer fits its place and the arrays need a rebuild.
     bool MoveInPlace();
+    // Rewrites one drawn piece's positions where they are; false when they
+    // no longer fit there.
+    bool WriteInPlace(uint32_t record);
     void Append(const Content& content, std::vector<Merged>& merged, size_t layerStart, Placement& placement);
     size_t VertexCount(const Content& content, const TextRun* run) const;
     // The screen positions of a piece's vertices, as the merged arrays hold them.
@@ -394,6 +403,11 @@ private:
     // dropped at the next rebuild.
     std::vector<uint32_t> order_;
     std::vector<uint32_t> moved_;
+    // Pieces were rewritten in place during this frame's Prepare, in the
+    // layers' arrays opened so far.
+    bool movedInPlace_ = false;
+    std::vector<std::optional<std::span<Vec3>>> openedLayers_;
+    uint64_t openedFrame_ = 0;
     size_t drawnRecords_ = 0;
     size_t keptDrawn_ = 0;
     // Drawn records that are held, and the scene's make-up they were last

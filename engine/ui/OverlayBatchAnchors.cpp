@@ -135,6 +135,16 @@ void OverlayBatch::MoveHeldRecord(uint32_t index, const Mat4& toScreen) {
     Record& record = records_[index];
     if (record.content.toScreen == toScreen) return;
     record.content.toScreen = toScreen;
+    NoteMovedHeld(index);
+}
+
+void OverlayBatch::NoteMovedHeld(uint32_t index) {
+    // Written at once while the record is at hand, unless it must wait for
+    // the frame's moves or a rebuild.
+    if (states_[index].drawn && !records_[index].moved && !rebuild_ && WriteInPlace(index)) {
+        movedInPlace_ = true;
+        return;
+    }
     NoteMoved(index);
 }
 
