@@ -26,9 +26,16 @@
 // made (the order of the elements' creation, as the GUI pass visits them),
 // then the pieces handed in with the Add calls, in the order they came.
 //
+// Elements that stand over world points (info windows) and rest while only
+// the view moves hand the batch an Anchor: a flat record of the point, the
+// offset, the distance scale and the held pieces in the element's frame.
+// In each frame whose view moved, the batch places those elements and
+// rewrites their pieces' positions from that array at its layout, without
+// visiting the elements' components or graphics.
+//
 // The batch owns its layers (components on its object), the glyph atlas and
-// the records of the slots; a slot belongs to its element and frees its
-// record when it is destroyed. Elements that hand their graphics to the
+// the records of the slots and anchors; a slot or an anchor belongs to its
+// element and frees its record when it is destroyed. Elements that hand their graphics to the
 // batch switch off those graphics' own draws.
 #pragma once
 
