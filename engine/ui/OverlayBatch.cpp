@@ -510,7 +510,7 @@ bool OverlayBatch::WriteInPlace(uint32_t index) {
         edited = layer ? layer->EditVertices() : std::span<Vec3>();
     }
     const std::span<Vec3> vertices = *edited;
-    if (record.firstVertex + record.vertexCount > vertices.size()) return true;
+    if (size_t{record.firstVertex} + record.vertexCount > vertices.size()) return true;
     WriteVertices(record.content, record.run, vertices.data() + record.firstVertex);
     return true;
 }
@@ -569,9 +569,10 @@ void OverlayBatch::Rebuild() {
     drawnRecords_ = placed.size();
     for (const auto& [index, placement] : placed) {
         Record& record = records_[index];
-        record.draw = layerOf[placement.merged];
-        record.firstVertex = placement.firstVertex;
-        record.vertexCount = placement.vertexCount;
+        // Merged draws hold at most 2^32 vertices (Merged::HasRoom).
+        record.draw = static_cast<uint32_t>(layerOf[placement.merged]);
+        record.firstVertex = static_cast<uint32_t>(placement.firstVertex);
+        record.vertexCount = static_cast<uint32_t>(placement.vertexCount);
         record.run = placement.run;
     }
     heldDrawn_ = 0;

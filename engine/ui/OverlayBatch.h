@@ -282,13 +282,14 @@ private:
     };
     struct TextRun;
     // A slot's piece: its content and where it was written.
-    struct Record {
+    struct alignas(64) Record {
         // Where it was written, next to where its content stands: the
-        // frames that move pieces read these two together.
-        size_t draw = 0;
-        size_t firstVertex = 0;
-        size_t vertexCount = 0;
+        // frames that move pieces read these two together, from the
+        // record's first two cache lines.
         const TextRun* run = nullptr;
+        uint32_t draw = 0;
+        uint32_t firstVertex = 0;
+        uint32_t vertexCount = 0;
         bool live = false;
         bool moved = false;
         Content content;
