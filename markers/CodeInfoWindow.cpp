@@ -3,9 +3,11 @@
 #include "markers/CodeInfoWindow.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "engine/camera/Camera.h"
 #include "engine/camera/ScreenProjector.h"
@@ -99,13 +101,7 @@ void CodeInfoWindow::UpdateSize() {
     }
 }
 
-float CodeInfoWindow::DistanceScale(float distance) const {
-    float scale = distance > 0 ? baseDistance_ / distance : 1;
-    if (!std::isfinite(scale)) scale = 1;
-    if (scale > 1 && !enableLargerThan1f) scale = 1;
-    if (scale < minScale) scale = minScale;
-    return scale;
-}
+float CodeInfoWindow::DistanceScale(float distance) const { return ScaleRule().At(distance); }
 
 void CodeInfoWindow::RemapReferences(const CloneMap& map) {
     map.Remap(content);
@@ -143,6 +139,7 @@ void CodeInfoWindow::OnCreated() {
     for (const UiRect* rect : Object().GetComponentsInChildren<UiRect>(true)) layoutHasWork |= rect->IsAnchored();
     UiRect* own = Object().GetComponent<UiRect>();
     if (own && !layoutHasWork) own->SetLaidOutByOwner(true);
+    laidOutByOwner_ = own && own->IsLaidOutByOwner();
 }
 
 std::optional<CodeInfoWindow::Look> CodeInfoWindow::LookOf(const OverlayBatch& batch, Batched& batched) const {
@@ -174,6 +171,11 @@ bool CodeInfoWindow::Look::SameButPlacement(const Look& other) const {
 }
 
 void CodeInfoWindow::OnGui(GuiRecorder&) {
+    if (placedByBatch_) {
+        anchorInFront_ = anchor_.InFront();
+        placedByBatch_ = false;
+    }
+    anchor_.Stop();
     if (slotsHeld_) {
         for (Batched& batched : batched_) batched.slot.Release();
         slotsHeld_ = false;
@@ -203,8 +205,13 @@ void CodeInfoWindow::OnGui(GuiRecorder&) {
     placement_.Place(Object(), batch->Object(), screen);
     std::optional<Mat4> windowToScreen;
     // Whether every piece shown was held as it was: then so is the window
-    // until something it shows changes.
+    // until something it shows changes, and while only the view moves the
+    // batch places it (when it stands on the Canvas itself and its pieces in
+    // its own frame or its children's).
     bool unchanged = true;
+    bool followable = laidOutByOwner_ && Object().Parent() == &batch->Object();
+    std::array<OverlayBatch::AnchorPiece, OverlayBatch::MAX_ANCHOR_PIECES> pieces;
+    size_t pieceCount = 0;
     for (Batched& batched : batched_) {
         Graphic* graphic = batched.graphic.Get();
         if (!graphic) continue;
@@ -219,6 +226,12 @@ void CodeInfoWindow::OnGui(GuiRecorder&) {
         const bool sameGraphic = look && batched.drawnFrom && batched.drawnFrom->SameButPlacement(*look);
         if (sameGraphic && batched.drawnFrom->window == look->window && batched.slot.Hold(*batch, element)) {
             slotsHeld_ = true;
+            if (pieceCount == pieces.size()) followable = false;
+            if (followable) {
+                pieces[pieceCount++] = {&batched.slot, &element == &Object()
+                                                           ? std::nullopt
+                                                           : std::optional<Mat4>(element.transform.LocalMatrix())};
+            }
             continue;
         }
         unchanged = false;
@@ -230,7 +243,14 @@ void CodeInfoWindow::OnGui(GuiRecorder&) {
         if (!(sameGraphic && batched.slot.Move(*batch, toScreen))) batched.slot.SetGraphic(*batch, *graphic, toScreen);
         batched.drawnFrom = look;
     }
-    if (unchanged) Rest();
+    if (!unchanged) return;
+    const OverlayBatch::AnchorRule rule{worldPos_, baseOffset_, enableAutoScale, ScaleRule()};
+    if (followable && anchor_.Follow(*batch, Object(), rule, std::span(pieces.data(), pieceCount))) {
+        placedByBatch_ = true;
+        RestThroughViewChanges();
+    } else {
+        Rest();
+    }
 }
 
 }  // namespace siteview

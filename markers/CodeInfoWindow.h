@@ -24,13 +24,18 @@
 // stays where it was, so a window never appears mirrored at a place where
 // nothing is; it comes back once the anchor is in front again.
 //
-// A window that drew what it drew in the last frame (or whose anchor is
-// behind the camera) rests (Component::Rest), its pieces held in the batch,
-// until the view, the scene's make-up, the window or one of its graphics
-// changes: it is the drawer of its graphics (Graphic::SetDrawer), so their
-// texts, colours, pictures and rectangles wake it, and its own setters do.
-// Whoever changes its scale settings (enableAutoScale, enableLargerThan1f,
-// minScale) or moves its elements on a live window wakes it (Wake).
+// A window that drew what it drew in the last frame rests, its pieces held
+// in the batch. When it stands on the Canvas itself, it rests through view
+// changes (Component::RestThroughViewChanges) and hands its anchor to the
+// batch (OverlayBatch::Anchor), which scales and places it and moves its
+// pieces, from one flat array, in every frame whose view moved; otherwise,
+// and while its anchor is behind the camera, it rests until the view
+// changes too (Component::Rest). Either rest ends when the scene's make-up,
+// the window or one of its graphics changes: it is the drawer of its
+// graphics (Graphic::SetDrawer), so their texts, colours, pictures and
+// rectangles wake it, and its own setters do. Whoever changes its scale
+// settings (enableAutoScale, enableLargerThan1f, minScale) or moves its
+// elements on a live window wakes it (Wake).
 #pragma once
 
 #include <cstdint>
@@ -44,6 +49,7 @@
 #include "engine/math/Vec3.h"
 #include "engine/scene/Cloneable.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/DistanceScale.h"
 #include "engine/ui/OverlayBatch.h"
 #include "engine/ui/ScreenPlacement.h"
 
@@ -113,7 +119,7 @@ public:
     float DistanceScale(float distance) const;
 
     // Whether the anchor was in front of the camera at the last placement.
-    bool IsAnchorInFront() const { return anchorInFront_; }
+    bool IsAnchorInFront() const { return placedByBatch_ ? anchor_.InFront() : anchorInFront_; }
 
     void RemapReferences(const CloneMap& map) override;
 
@@ -161,6 +167,8 @@ private:
     // deeper than the window's children, whose placement the window does not
     // follow: it is handed in every frame.
     std::optional<Look> LookOf(const OverlayBatch& batch, Batched& batched) const;
+    // The scale settings as the batch applies them.
+    siteview::DistanceScale ScaleRule() const { return {baseDistance_, enableLargerThan1f, minScale}; }
 
     Vec3 worldPos_;
     float baseOffset_ = 40;
@@ -172,7 +180,13 @@ private:
     // Some slot was held since the last release: a window that moves every
     // frame does not walk its slots to release nothing.
     bool slotsHeld_ = false;
+    // The overlay layout leaves the window's hierarchy to the window.
+    bool laidOutByOwner_ = false;
     OverlayBatch::Link batchLink_;
+    // Declared after the slots, so that it is freed before them.
+    OverlayBatch::Anchor anchor_;
+    // The batch has placed the window since its last GUI pass.
+    bool placedByBatch_ = false;
 };
 
 }  // namespace siteview

@@ -52,17 +52,40 @@ Marker::~Marker() {
 }
 
 void Marker::JoinPickTable(std::shared_ptr<MarkerPickTable> table) {
+    const Vec3 screenPos = ScreenPos();
+    const bool inFront = InFront();
     if (pickTable_) pickTable_->Remove(pickIndex_);
     pickTable_ = std::move(table);
     if (pickTable_) pickIndex_ = pickTable_->Add(*this);
+    SetScreenState(screenPos, inFront);
 }
 
 void Marker::UpdatePickEntry() {
-    if (!pickTable_) return;
+    if (pickTable_) pickTable_->At(pickIndex_).radius = validClickRangeRadius_;
+}
+
+Vec3 Marker::ScreenPos() const { return pickTable_ ? pickTable_->At(pickIndex_).screenPos : screenPos_; }
+
+bool Marker::InFront() const { return pickTable_ ? pickTable_->At(pickIndex_).inFront : inFront_; }
+
+void Marker::SetScreenState(const Vec3& screenPos, bool inFront) {
+    if (!pickTable_) {
+        screenPos_ = screenPos;
+        inFront_ = inFront;
+        return;
+    }
     MarkerPickTable::Entry& entry = pickTable_->At(pickIndex_);
-    entry.screenPos = screenPos_;
-    entry.radius = validClickRangeRadius_;
-    entry.inFront = inFront_;
+    entry.screenPos = screenPos;
+    entry.inFront = inFront;
+}
+
+void Marker::RestFollowed(OverlayBatch* iconBatch, float iconWidth, float iconHeight) {
+    if (!pickTable_) {
+        Rest();
+        return;
+    }
+    pickTable_->Follow(pickIndex_, iconBatch, iconBatch ? &iconSlot_ : nullptr, iconWidth, iconHeight);
+    RestThroughViewChanges();
 }
 
 void Marker::SetID(const std::string& id) {
@@ -168,7 +191,7 @@ std::string Marker::ToJavaString() const {
            (Object().ActiveSelf() ? "True" : "False");
 }
 
-bool Marker::IsPickable() const { return inFront_ && Object().ActiveInHierarchy() && !Object().IsDestroyed(); }
+bool Marker::IsPickable() const { return InFront() && Object().ActiveInHierarchy() && !Object().IsDestroyed(); }
 
 void Marker::CalcValidClickRangeRadius() {
     if (const CircleMarker* ring = mColorMarker.Get()) {
@@ -231,17 +254,23 @@ Vec3 Marker::ProjectedPoint(const Camera& camera) {
 }
 
 void Marker::OnGui(GuiRecorder& gui) {
+    if (pickTable_) pickTable_->StopFollowing(pickIndex_);
     iconSlot_.Release();
     const Camera* camera = GetScene().MainCamera();
     if (!camera) return;
     const Vec3 point = ProjectedPoint(*camera);
-    inFront_ = point.z > 0 && point.IsFinite();
-    if (inFront_) screenPos_ = {point.x, point.y, 0};
-    UpdatePickEntry();
-    if (!inFront_ || !texture) {
-        // Nothing is drawn until the view or the marker changes; an icon
-        // still to be loaded keeps the marker awake for its next try.
-        if (!needUpdate) Rest();
+    const bool inFront = point.z > 0 && point.IsFinite();
+    SetScreenState(inFront ? Vec3{point.x, point.y, 0} : ScreenPos(), inFront);
+    if (!inFront || !texture) {
+        // Nothing is drawn until the view or the marker changes (without an
+        // icon, only the screen state follows the view); an icon still to be
+        // loaded keeps the marker awake for its next try.
+        if (needUpdate) return;
+        if (texture) {
+            Rest();
+        } else {
+            RestFollowed(nullptr, 0, 0);
+        }
         return;
     }
     const auto width = static_cast<float>(width_);
@@ -262,11 +291,16 @@ void Marker::DrawIcon(SceneObject& canvas, const Rect& onScreen) {
     }
     const IconLook look{batch, texture.get(), onScreen};
     if (look == icon_->look && !needUpdate && iconSlot_.Hold(*batch, Object())) {
-        Rest();
+        RestFollowed(batch, onScreen.width, onScreen.height);
         return;
     }
     if (look == icon_->look && iconSlot_.Keep(*batch)) return;
-    iconSlot_.SetRect(*batch, OverlayBatch::Layer::Icons, texture, onScreen, Mat4::Identity(), Color::White());
+    // The same picture elsewhere moves the piece, without a new content.
+    const bool moved = look.batch == icon_->look.batch && look.texture == icon_->look.texture &&
+                       iconSlot_.MoveRect(*batch, onScreen);
+    if (!moved) {
+        iconSlot_.SetRect(*batch, OverlayBatch::Layer::Icons, texture, onScreen, Mat4::Identity(), Color::White());
+    }
     icon_->look = look;
 }
 

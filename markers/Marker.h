@@ -22,9 +22,12 @@
 // batch as it was. A marker is placed through SetRealPos only. A marker whose point is behind the
 // camera is neither drawn nor picked, and keeps its last ScreenPos, until the
 // point is in front again. A marker whose icon drew what it drew in the last
-// frame rests (Component::Rest), the icon held in the batch, until the view,
-// the scene's make-up or the marker changes; whoever sets its public fields
-// (texture, needUpdate) wakes it.
+// frame, or that has no icon, rests through view changes
+// (Component::RestThroughViewChanges), the icon held in the batch, while the
+// pick table follows the view for it, until the scene's make-up or the
+// marker changes; one whose icon is not shown because its point is behind
+// the camera rests until the view changes too. Whoever sets its public
+// fields (texture, needUpdate) wakes it.
 #pragma once
 
 #include <memory>
@@ -95,7 +98,7 @@ public:
     void SetHeight(int height);
     float ValidClickRadiusScale() const { return validClickRadiusScale_; }
     void SetValidClickRadiusScale(float scale);
-    Vec3 ScreenPos() const { return screenPos_; }
+    Vec3 ScreenPos() const;
     float ValidClickRangeRadius() const { return validClickRangeRadius_; }
 
     // Gives the marker a ring (copied from ringTemplate under "Canvas") or
@@ -152,11 +155,19 @@ private:
     // The overlay root, looked up by name until it is found.
     SceneObject* CanvasObject();
     void UpdatePickEntry();
+    // Whether the point was in front at the last placement, and records it
+    // with the screen position (in the pick entry, when there is one).
+    bool InFront() const;
+    void SetScreenState(const Vec3& screenPos, bool inFront);
+    // Rests; through view changes when the pick table follows it, with the
+    // icon's held piece, if any.
+    void RestFollowed(OverlayBatch* iconBatch, float iconWidth, float iconHeight);
     // Where the marker's point lies on the screen in this frame, and its depth.
     Vec3 ProjectedPoint(const Camera& camera);
     void DrawIcon(SceneObject& canvas, const Rect& onScreen);
 
     std::optional<std::string> path_;
+    // The screen state while the marker is in no pick table.
     Vec3 screenPos_;
     float validClickRangeRadius_ = 0;
     float validClickRadiusScale_ = 1;

@@ -3,6 +3,7 @@
 
 #include <cfloat>
 
+#include "engine/camera/Camera.h"
 #include "engine/log/Log.h"
 #include "engine/scene/CloneMap.h"
 #include "engine/scene/Scene.h"
@@ -27,6 +28,12 @@ MarkerManager::MarkerManager(const MarkerManager& other)
       markerTemplate(other.markerTemplate),
       iconCache_(std::make_shared<IconCache>()),
       pickTable_(std::make_shared<MarkerPickTable>()) {}
+
+void MarkerManager::OnGui(GuiRecorder&) {
+    const Camera* camera = GetScene().MainCamera();
+    if (!camera) return;
+    pickTable_->FollowView(*camera, GetScene().FrameCount(), &Object(), GetScene().ThroughViewWakeCount());
+}
 
 void MarkerManager::OnCreated() {
     Object().SetName("MarkerManager");

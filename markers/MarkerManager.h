@@ -78,6 +78,9 @@ public:
 
 protected:
     void OnCreated() override;
+    // Projects the markers for the frame and brings those that rest through
+    // view changes up to it, before any marker's own GUI pass.
+    void OnGui(GuiRecorder& gui) override;
 
 private:
     // A new marker under the registry, with its id, in the table.

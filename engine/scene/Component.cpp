@@ -16,7 +16,12 @@ bool Component::IsActiveAndAlive() const {
 }
 
 void Component::Rest() {
-    if (!resting_ && owner_ && !owner_->IsTemplate()) GetScene().components_.Rest(*this);
+    if (!resting_ && owner_ && !owner_->IsTemplate()) GetScene().components_.Rest(*this, false);
+}
+
+void Component::RestThroughViewChanges() {
+    if (resting_ && !restsThroughView_) Wake();
+    if (!resting_ && owner_ && !owner_->IsTemplate()) GetScene().components_.Rest(*this, true);
 }
 
 void Component::Wake() {

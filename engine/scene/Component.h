@@ -79,6 +79,12 @@ protected:
     // hooks, as long as its own state is unchanged, would do nothing again:
     // a frame then costs nothing for it.
     void Rest();
+    // As Rest, except that neither a change of the main camera's view nor one
+    // of any object's placement ends it (Wake, a change of the screen, of the
+    // main camera or of the scene's make-up still do). For a component whose
+    // view-dependent work is done meanwhile by a pass of its owner's, and
+    // whose owners wake it when they move what it shows.
+    void RestThroughViewChanges();
 
     // Starts an async routine owned by this component's object: it runs at
     // once until its first wait and is never resumed after the object has
@@ -95,8 +101,11 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool resting_ = false;
-    // In the registry's list of resting components.
+    // Resting through view changes (RestThroughViewChanges).
+    bool restsThroughView_ = false;
+    // In the registry's lists of resting components, one per kind of rest.
     bool listedResting_ = false;
+    bool listedRestingThroughView_ = false;
 };
 
 // A handle on a component that reads as empty once its object is freed.

@@ -32,40 +32,56 @@ const std::vector<Component*>& ComponentRegistry::Awake(FrameHooks::Hook hook) {
             awake_[i].clear();
             if (restingCount_ > 0) std::copy_if(hooked_[i].begin(), hooked_[i].end(), std::back_inserter(awake_[i]), notResting);
         }
-        std::erase_if(resting_, [](Component* component) {
-            if (component->resting_) return false;
-            component->listedResting_ = false;
-            return true;
-        });
+        DropWoken(resting_, false);
+        DropWoken(restingThroughView_, true);
     }
     return restingCount_ == 0 ? hooked_[index] : awake_[index];
 }
 
-void ComponentRegistry::Rest(Component& component) {
+void ComponentRegistry::Rest(Component& component, bool throughView) {
     component.resting_ = true;
+    component.restsThroughView_ = throughView;
     ++restingCount_;
     awakeStale_ = true;
-    if (!component.listedResting_) {
-        component.listedResting_ = true;
-        resting_.push_back(&component);
+    bool& listed = throughView ? component.listedRestingThroughView_ : component.listedResting_;
+    if (!listed) {
+        listed = true;
+        (throughView ? restingThroughView_ : resting_).push_back(&component);
     }
 }
 
 void ComponentRegistry::Wake(Component& component) {
+    if (component.restsThroughView_) ++throughViewWakes_;
     component.resting_ = false;
     --restingCount_;
     awakeStale_ = true;
 }
 
-void ComponentRegistry::WakeAll() {
-    if (resting_.empty()) return;
-    for (Component* component : resting_) {
-        component->resting_ = false;
-        component->listedResting_ = false;
+void ComponentRegistry::WakeListed(std::vector<Component*>& list, bool throughView) {
+    if (list.empty()) return;
+    for (Component* component : list) {
+        (throughView ? component->listedRestingThroughView_ : component->listedResting_) = false;
+        if (component->resting_ && component->restsThroughView_ == throughView) {
+            component->resting_ = false;
+            --restingCount_;
+        }
     }
-    resting_.clear();
-    restingCount_ = 0;
+    list.clear();
     awakeStale_ = true;
+    if (throughView) ++throughViewWakes_;
+}
+
+void ComponentRegistry::DropWoken(std::vector<Component*>& list, bool throughView) {
+    std::erase_if(list, [throughView](Component* component) {
+        if (component->resting_ && component->restsThroughView_ == throughView) return false;
+        (throughView ? component->listedRestingThroughView_ : component->listedResting_) = false;
+        return true;
+    });
+}
+
+void ComponentRegistry::WakeAll(bool includingThroughView) {
+    WakeListed(resting_, false);
+    if (includingThroughView) WakeListed(restingThroughView_, true);
 }
 
 void ComponentRegistry::ForgetStarted() {
@@ -77,11 +93,13 @@ void ComponentRegistry::RemoveDestroyed() {
     std::erase_if(all_, destroyed);
     for (std::vector<Component*>& list : hooked_) std::erase_if(list, destroyed);
     std::erase_if(unstarted_, destroyed);
-    std::erase_if(resting_, [this](Component* component) {
-        if (!component->Object().IsDestroyed()) return false;
-        if (component->resting_) --restingCount_;
-        return true;
-    });
+    for (const bool throughView : {false, true}) {
+        std::erase_if(throughView ? restingThroughView_ : resting_, [this, throughView](Component* component) {
+            if (!component->Object().IsDestroyed()) return false;
+            if (component->resting_ && component->restsThroughView_ == throughView) --restingCount_;
+            return true;
+        });
+    }
     awakeStale_ = true;
     for (auto& [type, list] : byType_) list->RemoveDestroyed();
 }

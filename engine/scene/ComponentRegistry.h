@@ -11,7 +11,9 @@
 // destruction point takes destroyed components out of all lists in one pass
 // each. A resting component (Component::Rest) stays in its hook lists but
 // leaves the awake lists the frame loop walks, which are made again only in
-// a frame after some component rested or woke. Lists hold components whatever their activity; callers test
+// a frame after some component rested or woke. The two kinds of rest
+// (Component::Rest, RestThroughViewChanges) are listed apart, so that a
+// wake of one kind never visits the other's components. Lists hold components whatever their activity; callers test
 // IsActiveAndAlive, which is what the hooks require too.
 // The registry only points at components; their objects own them.
 #pragma once
@@ -49,10 +51,16 @@ public:
 
     // The components of Hooked(hook) that are not resting, in creation order.
     const std::vector<Component*>& Awake(FrameHooks::Hook hook);
-    void Rest(Component& component);
+    // throughView: a rest that only WakeAll(true) and Wake end.
+    void Rest(Component& component, bool throughView);
     void Wake(Component& component);
-    // Wakes every resting component.
-    void WakeAll();
+    // Wakes every resting component; those resting through view changes only
+    // when includingThroughView.
+    void WakeAll(bool includingThroughView);
+    // Counts the wakes that ended some rest through view changes: a pass
+    // that works for such resting components looks for the woken ones only
+    // when it moved.
+    uint64_t ThroughViewWakes() const { return throughViewWakes_; }
 
     // The live components of type T (or derived from it), in creation order.
     template <class T>
@@ -97,14 +105,22 @@ private:
     };
 
     static size_t IndexOf(FrameHooks::Hook hook);
+    // Wakes the list's components that rest with its kind of rest and
+    // empties it.
+    void WakeListed(std::vector<Component*>& list, bool throughView);
+    // Drops the list's components that no longer rest with its kind of rest.
+    static void DropWoken(std::vector<Component*>& list, bool throughView);
 
     std::vector<Component*> all_;
     std::array<std::vector<Component*>, FrameHooks::COUNT> hooked_;
     std::vector<Component*> unstarted_;
-    // Resting components (and some woken since, dropped when the awake
-    // lists are next made), how many rest, and whether the awake lists are
-    // out of date. While none rests, the awake lists are the hooked ones.
+    // Resting components, one list per kind of rest (and some woken since,
+    // dropped when the awake lists are next made), how many rest, and whether
+    // the awake lists are out of date. While none rests, the awake lists are
+    // the hooked ones.
     std::vector<Component*> resting_;
+    std::vector<Component*> restingThroughView_;
+    uint64_t throughViewWakes_ = 0;
     size_t restingCount_ = 0;
     bool awakeStale_ = false;
     std::array<std::vector<Component*>, FrameHooks::COUNT> awake_;

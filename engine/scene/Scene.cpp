@@ -247,8 +247,11 @@ void Scene::WakeRestingOnChange() {
     const RestingView view{camera, camera ? ScreenProjector(*camera) : ScreenProjector(), screenWidth_, screenHeight_,
                            structureRevision_, transformEpoch_};
     if (view == restingView_) return;
+    // A view that moved, or a placement, leaves the rests through view changes.
+    const bool onlyViewOrPlacements = view.camera == restingView_.camera && view.width == restingView_.width &&
+                                      view.height == restingView_.height && view.structure == restingView_.structure;
     restingView_ = view;
-    components_.WakeAll();
+    components_.WakeAll(!onlyViewOrPlacements);
 }
 
 FrameDrawList* Scene::MainCameraList() {

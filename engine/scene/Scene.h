@@ -107,6 +107,10 @@ public:
     // 0. While it stays the same, every world placement read before is still
     // current (see TransformEpochCache). Transforms note their changes.
     uint64_t TransformEpoch() const { return transformEpoch_; }
+
+    // Counts the wakes that ended some component's rest through view changes
+    // (Component::RestThroughViewChanges).
+    uint64_t ThroughViewWakeCount() const { return components_.ThroughViewWakes(); }
     void NoteTransformChange() { ++transformEpoch_; }
 
     // The components of type T on live, active, not destroyed objects, in the
@@ -137,7 +141,8 @@ private:
     void DestructionPoint();
     // Wakes the resting components when the main camera's view, the screen,
     // the scene's make-up or any object's placement changed since the last
-    // call.
+    // call; those resting through view changes only when the screen, the
+    // main camera or the make-up changed.
     void WakeRestingOnChange();
     // Runs hook on each created, active and live component of the list, as
     // it stood when the step began.

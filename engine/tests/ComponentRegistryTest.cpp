@@ -3,6 +3,7 @@
 // destruction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -152,6 +153,62 @@ TEST(ComponentRegistry, ARestingComponentWakesOnWakeAViewChangeOrAChangeOfTheSce
     }
     // Destroyed while resting: forgotten without a trace.
     f.scene.Destroy(sleeper.Object());
+    f.Frames(2);
+}
+
+// Rests through view changes after each GUI pass.
+class ViewSleeper : public Cloneable<ViewSleeper>, public Journaling {
+protected:
+    void OnGui(GuiRecorder&) override {
+        Note("gui");
+        RestThroughViewChanges();
+    }
+};
+
+TEST(ComponentRegistry, ARestThroughViewChangesOutlastsViewAndPlacementChangesOnly) {
+    SceneFixture f;
+    Journal journal;
+    SceneObject& cameraObject = f.scene.CreateObject("camera");
+    Camera& camera = cameraObject.AddComponent<Camera>();
+    camera.isMain = true;
+    SceneObject& other = f.scene.CreateObject("other");
+    Sleeper& sleeper = AddJournaling<Sleeper>(f.scene.CreateObject("sleeper"), journal, "s");
+    ViewSleeper& viewSleeper = AddJournaling<ViewSleeper>(f.scene.CreateObject("viewSleeper"), journal, "v");
+    struct Waker {
+        const char* name;
+        std::function<void()> change;
+        bool wakes;
+    };
+    const std::vector<Waker> wakers = {
+        {"camera moved", [&] { cameraObject.transform.SetPosition({0, 1, 0}); }, false},
+        {"camera turned", [&] { cameraObject.transform.SetEulerAngles({0, 30, 0}); }, false},
+        {"object moved", [&] { other.transform.SetPosition({4, 0, 0}); }, false},
+        {"woken", [&] { viewSleeper.Wake(); }, true},
+        {"screen resized", [&] { f.scene.SetScreenSize(300, 200); }, true},
+        {"object made", [&] { f.scene.CreateObject("made"); }, true},
+        {"object hidden", [&] { other.SetActive(false); }, true},
+        {"main camera changed", [&] { camera.isMain = false; }, true},
+    };
+    f.Frames(1);
+    for (const Waker& waker : wakers) {
+        f.Frames(2);
+        journal.clear();
+        const uint64_t wakes = f.scene.ThroughViewWakeCount();
+        waker.change();
+        f.Frames(1);
+        const bool woken = std::find(journal.begin(), journal.end(), "v.gui") != journal.end();
+        EXPECT_EQ(woken, waker.wakes) << waker.name;
+        EXPECT_EQ(f.scene.ThroughViewWakeCount() != wakes, waker.wakes) << waker.name;
+        EXPECT_TRUE(viewSleeper.IsResting()) << waker.name;
+    }
+    // A plain rest still ends with the view.
+    journal.clear();
+    cameraObject.transform.SetPosition({0, 2, 0});
+    f.Frames(1);
+    EXPECT_EQ(journal, (Journal{"s.update", "s.gui"}));
+    EXPECT_TRUE(sleeper.IsResting());
+    // Destroyed while resting through view changes: forgotten without a trace.
+    f.scene.Destroy(viewSleeper.Object());
     f.Frames(2);
 }
 

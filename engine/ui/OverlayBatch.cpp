@@ -71,6 +71,11 @@ Vec2 AlignedCorner(const Rect& rect, float width, float height, TextAlignment al
     return {std::round(x), std::round(y)};
 }
 
+// Whether a rectangle piece covers any pixel.
+bool DrawsSomething(const Rect& rect) {
+    return rect.width > 0 && rect.height > 0 && std::isfinite(rect.XMax()) && std::isfinite(rect.YMax());
+}
+
 // A quad's four corners, counter-clockwise from the lower left.
 void WriteQuad(const PlaneMap& map, float left, float bottom, float right, float top, Vec3* out) {
     out[0] = map({left, bottom, 0});
@@ -141,9 +146,7 @@ std::optional<OverlayBatch::Content> OverlayBatch::MeshContent(Layer layer, std:
 
 std::optional<OverlayBatch::Content> OverlayBatch::RectContent(Layer layer, std::shared_ptr<const Texture> texture,
                                                                const Rect& rect, const Mat4& toScreen, Color tint) {
-    if (!(rect.width > 0) || !(rect.height > 0) || !std::isfinite(rect.XMax()) || !std::isfinite(rect.YMax())) {
-        return std::nullopt;
-    }
+    if (!DrawsSomething(rect)) return std::nullopt;
     Content content;
     content.layer = layer;
     content.kind = Kind::Rect;
@@ -258,6 +261,31 @@ bool OverlayBatch::Slot::Move(OverlayBatch& batch, const Mat4& toScreen) {
     return true;
 }
 
+bool OverlayBatch::Slot::MoveRect(OverlayBatch& batch, const Rect& rect) {
+    if (batchSerial_ != batch.serial_ || !batch.states_[record_].hasContent) return false;
+    Record& record = batch.records_[record_];
+    if (record.content.kind != Kind::Rect || !DrawsSomething(rect)) return false;
+    batch.Release(record_);
+    held_ = false;
+    if (!(record.content.rect == rect)) {
+        record.content.rect = rect;
+        batch.NoteMoved(record_);
+    }
+    batch.MarkShown(record_);
+    return true;
+}
+
+bool OverlayBatch::Slot::MoveHeldRect(OverlayBatch& batch, const Rect& rect) {
+    if (batchSerial_ != batch.serial_ || !batch.states_[record_].held) return false;
+    Record& record = batch.records_[record_];
+    if (record.content.kind != Kind::Rect || !DrawsSomething(rect)) return false;
+    if (!(record.content.rect == rect)) {
+        record.content.rect = rect;
+        batch.NoteMovedHeld(record_);
+    }
+    return true;
+}
+
 void OverlayBatch::Slot::Release() {
     if (!held_) return;
     held_ = false;
@@ -317,14 +345,19 @@ void OverlayBatch::MoveRecord(uint32_t index, const Mat4& toScreen) {
     Record& record = records_[index];
     if (!(record.content.toScreen == toScreen)) {
         record.content.toScreen = toScreen;
-        if (!states_[index].drawn) {
-            rebuild_ = true;
-        } else if (!record.moved) {
-            record.moved = true;
-            moved_.push_back(index);
-        }
+        NoteMoved(index);
     }
     MarkShown(index);
+}
+
+void OverlayBatch::NoteMoved(uint32_t index) {
+    Record& record = records_[index];
+    if (!states_[index].drawn) {
+        rebuild_ = true;
+    } else if (!record.moved) {
+        record.moved = true;
+        moved_.push_back(index);
+    }
 }
 
 const ScreenProjector& OverlayBatch::ProjectorFor(const Camera& camera) {
@@ -445,36 +478,51 @@ void OverlayBatch::Prepare() {
         for (std::vector<Content>& pieces : immediate_) pieces.clear();
         immediateFrame_ = frame;
     }
+    FollowAnchors();
     // A drawn piece that was neither handed in, kept nor held this frame is gone.
     ReleaseHidden();
     if (keptFrame_ != frame) keptDrawn_ = 0;
     if (keptDrawn_ + heldDrawn_ != drawnRecords_ || immediate_ != drawnImmediate_) rebuild_ = true;
-    if (rebuild_ || (!moved_.empty() && !MoveInPlace())) Rebuild();
+    if (rebuild_ || (!moved_.empty() && !MoveInPlace())) {
+        Rebuild();
+    } else if (!moved_.empty() || movedInPlace_) {
+        ++buildCount_;
+    }
     for (const uint32_t index : moved_) records_[index].moved = false;
     moved_.clear();
+    movedInPlace_ = false;
+    openedLayers_.clear();
 }
 
 bool OverlayBatch::MoveInPlace() {
-    // Each layer's arrays are opened for editing once, not once per piece.
-    std::vector<std::optional<std::span<Vec3>>> opened(layers_.size());
     for (const uint32_t index : moved_) {
-        if (!states_[index].drawn) continue;
-        const Record& record = records_[index];
         // A moved piece that could not be placed as one run of vertices (a
         // line whose glyphs span pages) is rebuilt rather than moved; what
         // was written before it is written anew by the rebuild.
-        if (record.vertexCount != VertexCount(record.content, record.run)) return false;
-        if (record.vertexCount == 0 || record.draw >= layers_.size()) continue;
-        std::optional<std::span<Vec3>>& edited = opened[record.draw];
-        if (!edited) {
-            OverlayBatchLayer* layer = layers_[record.draw].Get();
-            edited = layer ? layer->EditVertices() : std::span<Vec3>();
-        }
-        const std::span<Vec3> vertices = *edited;
-        if (record.firstVertex + record.vertexCount > vertices.size()) continue;
-        WriteVertices(record.content, record.run, vertices.data() + record.firstVertex);
+        if (!WriteInPlace(index)) return false;
     }
-    ++buildCount_;
+    return true;
+}
+
+bool OverlayBatch::WriteInPlace(uint32_t index) {
+    if (!states_[index].drawn) return true;
+    const Record& record = records_[index];
+    if (record.vertexCount != VertexCount(record.content, record.run)) return false;
+    if (record.vertexCount == 0 || record.draw >= layers_.size()) return true;
+    // Each layer's arrays are opened for editing once per frame, not once per piece.
+    if (openedFrame_ != Frame()) {
+        openedLayers_.clear();
+        openedFrame_ = Frame();
+    }
+    if (openedLayers_.size() < layers_.size()) openedLayers_.resize(layers_.size());
+    std::optional<std::span<Vec3>>& edited = openedLayers_[record.draw];
+    if (!edited) {
+        OverlayBatchLayer* layer = layers_[record.draw].Get();
+        edited = layer ? layer->EditVertices() : std::span<Vec3>();
+    }
+    const std::span<Vec3> vertices = *edited;
+    if (size_t{record.firstVertex} + record.vertexCount > vertices.size()) return true;
+    WriteVertices(record.content, record.run, vertices.data() + record.firstVertex);
     return true;
 }
 
@@ -532,9 +580,10 @@ void OverlayBatch::Rebuild() {
     drawnRecords_ = placed.size();
     for (const auto& [index, placement] : placed) {
         Record& record = records_[index];
-        record.draw = layerOf[placement.merged];
-        record.firstVertex = placement.firstVertex;
-        record.vertexCount = placement.vertexCount;
+        // Merged draws hold at most 2^32 vertices (Merged::HasRoom).
+        record.draw = static_cast<uint32_t>(layerOf[placement.merged]);
+        record.firstVertex = static_cast<uint32_t>(placement.firstVertex);
+        record.vertexCount = static_cast<uint32_t>(placement.vertexCount);
         record.run = placement.run;
     }
     heldDrawn_ = 0;

@@ -26,9 +26,16 @@
 // made (the order of the elements' creation, as the GUI pass visits them),
 // then the pieces handed in with the Add calls, in the order they came.
 //
+// Elements that stand over world points (info windows) and rest while only
+// the view moves hand the batch an Anchor: a flat record of the point, the
+// offset, the distance scale and the held pieces in the element's frame.
+// In each frame whose view moved, the batch places those elements and
+// rewrites their pieces' positions from that array at its layout, without
+// visiting the elements' components or graphics.
+//
 // The batch owns its layers (components on its object), the glyph atlas and
-// the records of the slots; a slot belongs to its element and frees its
-// record when it is destroyed. Elements that hand their graphics to the
+// the records of the slots and anchors; a slot or an anchor belongs to its
+// element and frees its record when it is destroyed. Elements that hand their graphics to the
 // batch switch off those graphics' own draws.
 #pragma once
 
@@ -36,6 +43,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -47,6 +55,7 @@
 #include "engine/scene/Cloneable.h"
 #include "engine/scene/Ref.h"
 #include "engine/text/FontStyle.h"
+#include "engine/ui/DistanceScale.h"
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/TextAlignment.h"
@@ -115,6 +124,14 @@ public:
         // As Keep, with the piece mapped to the screen by toScreen from now
         // on: a move that rewrites its positions only.
         bool Move(OverlayBatch& batch, const Mat4& toScreen);
+        // As Move, for a rectangle piece (SetRect) that keeps its look and
+        // its placement and stands in another rectangle: false (and nothing
+        // drawn) when the slot holds no rectangle there, or rect draws
+        // nothing (which SetRect tells the batch).
+        bool MoveRect(OverlayBatch& batch, const Rect& rect);
+        // As MoveRect for a held slot, which stays held: false (and nothing
+        // changed) when the slot is not held there.
+        bool MoveHeldRect(OverlayBatch& batch, const Rect& rect);
         // As Keep, for this frame and every later one without further calls,
         // for an element that rests (Component::Rest): until the slot is
         // handed content, kept, moved or freed, or shownWhile is no longer
@@ -135,6 +152,70 @@ public:
         // Held since the last Release (the batch may have ended the hold
         // itself): Release costs nothing for a slot that was not held.
         bool held_ = false;
+    };
+
+    // What an element that stands over a world point follows while only the
+    // view moves (Anchor): scaled by the camera's distance to world (when
+    // autoScale), it stands the scaled baseOffset pixels above world's
+    // screen point.
+    struct AnchorRule {
+        Vec3 world;
+        float baseOffset = 0;
+        bool autoScale = true;
+        DistanceScale scale;
+    };
+    // One piece of an anchored element: its slot, held in the batch, and the
+    // frame it is drawn in within the element's (none: the element's own).
+    struct AnchorPiece {
+        const Slot* slot = nullptr;
+        std::optional<Mat4> inElement;
+    };
+    static constexpr size_t MAX_ANCHOR_PIECES = 4;
+
+private:
+    struct AnchorRecord;
+
+public:
+    // An element's standing over a world point, which the batch keeps up
+    // while the element rests through view changes
+    // (Component::RestThroughViewChanges). The element must be a child of
+    // the batch's object, which it is placed in directly (its local position
+    // is its screen position), and its pieces drawn in its own frame or its
+    // children's. At the layout of each frame whose view moved, the batch
+    // places the element as the element would place itself (its local scale
+    // and, while the point is in front of the camera, its local position),
+    // from one flat array, and moves its held pieces with it; while the
+    // point is behind the camera the pieces are not drawn. Following ends
+    // with Stop (the element placing itself again) or once the element is no
+    // longer active in the hierarchy. The anchor belongs to its element and
+    // frees its record when it is destroyed; a copy is a new, idle anchor.
+    class Anchor {
+    public:
+        Anchor() = default;
+        Anchor(const Anchor&) {}
+        Anchor& operator=(const Anchor&) = delete;
+        ~Anchor();
+
+        // Starts following, the point being in front of the camera; false
+        // (and nothing followed) when some piece is not held in this batch
+        // or there are more than MAX_ANCHOR_PIECES.
+        bool Follow(OverlayBatch& batch, SceneObject& element, const AnchorRule& rule,
+                    std::span<const AnchorPiece> pieces);
+        void Stop();
+        bool IsFollowed() const;
+        // Whether the point was in front of the camera when the batch last
+        // placed the element (true at Follow, kept after Stop); true for an
+        // anchor that never followed.
+        bool InFront() const;
+
+    private:
+        friend class OverlayBatch;
+        // The anchor's record, or null when it has none in a live batch.
+        AnchorRecord* Record() const;
+
+        Ref<OverlayBatch> batch_;
+        uint64_t batchSerial_ = 0;
+        uint32_t record_ = 0;
     };
 
     // Whether AddGraphic takes this graphic (images and texts).
@@ -184,19 +265,20 @@ private:
     // What a piece shows: enough to write its vertices and to compare it
     // with what it showed before.
     struct Content {
+        // Where it stands first, then its look: a move reads one end only.
         Layer layer = Layer::Rings;
         Kind kind = Kind::Rect;
-        std::shared_ptr<const Texture> texture;
-        std::shared_ptr<const Mesh> mesh;
-        uint64_t meshVersion = 0;
+        TextAlignment alignment = TextAlignment::UpperLeft;
         Rect rect;
         Mat4 toScreen;
         Color tint;
+        std::shared_ptr<const Texture> texture;
+        std::shared_ptr<const Mesh> mesh;
+        uint64_t meshVersion = 0;
         std::string text;
         std::shared_ptr<const Font> font;
         int fontSize = 0;
         FontStyle style = FontStyle::Normal;
-        TextAlignment alignment = TextAlignment::UpperLeft;
         bool operator==(const Content&) const = default;
         // Equal but for where it stands (placement and rectangle), which
         // moves its vertices and keeps their number.
@@ -204,17 +286,20 @@ private:
     };
     struct TextRun;
     // A slot's piece: its content and where it was written.
-    struct Record {
-        uint64_t order = 0;
-        Content content;
+    struct alignas(64) Record {
+        // Where it was written, next to where its content stands: the
+        // frames that move pieces read these two together, from the
+        // record's first two cache lines.
+        const TextRun* run = nullptr;
+        uint32_t draw = 0;
+        uint32_t firstVertex = 0;
+        uint32_t vertexCount = 0;
         bool live = false;
         bool moved = false;
+        Content content;
+        uint64_t order = 0;
         // Shown every frame while this object is shown (Slot::Hold).
         Ref<const SceneObject> heldWhile;
-        size_t draw = 0;
-        size_t firstVertex = 0;
-        size_t vertexCount = 0;
-        const TextRun* run = nullptr;
     };
     struct Merged;
     // Where a piece landed in the merged draws.
@@ -258,6 +343,11 @@ private:
     void Bind(Slot& slot);
     void MarkShown(uint32_t record);
     void MoveRecord(uint32_t record, const Mat4& toScreen);
+    // A drawn piece's content changed where it stands only.
+    void NoteMoved(uint32_t record);
+    // As NoteMoved, for a held piece that moves with the view: rewritten
+    // where it is at once when it can be.
+    void NoteMovedHeld(uint32_t record);
     void HoldRecord(uint32_t record, const SceneObject& shownWhile);
     // Ends a hold, if any: the record is shown only when handed in again.
     void Release(uint32_t record);
@@ -266,10 +356,32 @@ private:
     void ReleaseHidden();
     void Free(uint32_t record);
 
+    // Anchors.
+    struct AnchorRecord {
+        bool live = false;
+        bool following = false;
+        bool inFront = true;
+        SceneObject* element = nullptr;
+        AnchorRule rule;
+        size_t pieceCount = 0;
+        std::array<uint32_t, MAX_ANCHOR_PIECES> pieces{};
+        std::array<std::optional<Mat4>, MAX_ANCHOR_PIECES> inElement{};
+    };
+    void StopFollowing(uint32_t anchor);
+    void FreeAnchor(uint32_t anchor);
+    // Places the followed elements for this frame's view, when it moved.
+    void FollowAnchors();
+    void FollowAnchor(AnchorRecord& anchor, const ScreenProjector& projector);
+    // As MoveRecord, for a held record.
+    void MoveHeldRecord(uint32_t record, const Mat4& toScreen);
+
     void Rebuild();
     // Rewrites the moved pieces' positions; false when some moved piece no
     // longer fits its place and the arrays need a rebuild.
     bool MoveInPlace();
+    // Rewrites one drawn piece's positions where they are; false when they
+    // no longer fit there.
+    bool WriteInPlace(uint32_t record);
     void Append(const Content& content, std::vector<Merged>& merged, size_t layerStart, Placement& placement);
     size_t VertexCount(const Content& content, const TextRun* run) const;
     // The screen positions of a piece's vertices, as the merged arrays hold them.
@@ -303,6 +415,11 @@ private:
     // dropped at the next rebuild.
     std::vector<uint32_t> order_;
     std::vector<uint32_t> moved_;
+    // Pieces were rewritten in place during this frame's Prepare, in the
+    // layers' arrays opened so far.
+    bool movedInPlace_ = false;
+    std::vector<std::optional<std::span<Vec3>>> openedLayers_;
+    uint64_t openedFrame_ = 0;
     size_t drawnRecords_ = 0;
     size_t keptDrawn_ = 0;
     // Drawn records that are held, and the scene's make-up they were last
@@ -312,6 +429,12 @@ private:
     uint64_t heldCheckedRevision_ = 0;
     uint64_t keptFrame_ = 0;
     bool rebuild_ = true;
+
+    std::vector<AnchorRecord> anchors_;
+    std::vector<uint32_t> freeAnchors_;
+    size_t followingAnchors_ = 0;
+    // The view the followed elements were last placed for.
+    ScreenProjector anchorsProjector_;
 
     std::array<std::vector<Content>, LAYER_COUNT> immediate_;
     std::array<std::vector<Content>, LAYER_COUNT> drawnImmediate_;

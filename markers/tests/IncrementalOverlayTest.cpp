@@ -60,6 +60,37 @@ std::vector<Shown> OverlayOf(const MarkerFixture& f) {
     return shown;
 }
 
+// Where the markers and their windows stand, as a host or a pick reads them.
+struct Standing {
+    std::string id;
+    Vec3 screenPos;
+    bool pickable = false;
+    Vec3 windowPosition;
+    Vec3 windowScale;
+    bool windowInFront = false;
+    bool operator==(const Standing&) const = default;
+};
+
+std::vector<Standing> StandingOf(MarkerFixture& f) {
+    std::vector<Standing> standing;
+    for (const char* id : {"icon", "ring", "bare"}) {
+        // A hidden marker keeps whatever it last had: only shown ones compare.
+        const Marker* marker = f.markers->GetMarker(id);
+        if (!marker || !marker->Object().ActiveSelf()) continue;
+        // Behind the camera a marker keeps its last screen position.
+        Standing entry{id, marker->IsPickable() ? marker->ScreenPos() : Vec3(), marker->IsPickable()};
+        const CodeInfoWindow* window = marker->codeInfoWindow.Get();
+        if (window && window->Object().ActiveSelf()) {
+            // A window whose anchor is behind the camera stays where it was.
+            entry.windowInFront = window->IsAnchorInFront();
+            if (entry.windowInFront) entry.windowPosition = window->GetTransform().LocalPosition();
+            entry.windowScale = window->GetTransform().LocalScale();
+        }
+        standing.push_back(entry);
+    }
+    return standing;
+}
+
 // Three markers: an icon with a window, a ring with a window, a bare icon.
 void AddSite(MarkerFixture& f, const std::string& icon) {
     f.markers->AddMarker("icon", icon, false);
@@ -119,6 +150,40 @@ TEST(IncrementalOverlay, AfterAnyChangeTheOverlayIsThatOfASceneBuiltInTheFinalSt
     const Change hideRing = [](MarkerFixture& f) { f.markers->ShowMarker("ring", false); };
     const Change nothing = [](MarkerFixture&) {};
     const Change removeRing = [](MarkerFixture& f) { f.markers->RemoveMarker("ring"); };
+    const Change cameraBehind = [](MarkerFixture& f) { f.camera->GetTransform().SetPosition({0, 0, 40}); };
+    const Change cameraFurtherBehind = [](MarkerFixture& f) { f.camera->GetTransform().SetPosition({1, 0, 45}); };
+    // Two units from the icon's anchor (scale 50, held at 1), then far
+    // enough for less than the smallest scale.
+    const Change cameraNear = [](MarkerFixture& f) { f.camera->GetTransform().SetPosition({-3, 0, 18}); };
+    const Change cameraFar = [](MarkerFixture& f) { f.camera->GetTransform().SetPosition({0, 0, -600}); };
+    const Change allowLarger = [](MarkerFixture& f) {
+        CodeInfoWindow& window = *f.Get("icon").codeInfoWindow.Get();
+        window.enableLargerThan1f = true;
+        window.Wake();
+    };
+    const Change allowLargerNear = [&](MarkerFixture& f) {
+        allowLarger(f);
+        cameraNear(f);
+    };
+    const Change removeRingAndMove = [&](MarkerFixture& f) {
+        removeRing(f);
+        moveCamera(f);
+    };
+    const Change moveCameraAgain = [](MarkerFixture& f) { f.camera->GetTransform().SetPosition({-1, 0.5f, -2}); };
+    const Change reparentWindowAway = [](MarkerFixture& f) {
+        SceneObject& other = f.scene.CreateObject("Other");
+        other.AddComponent<Canvas>();
+        f.Get("icon").codeInfoWindow->Object().SetParent(&other, false);
+        f.camera->GetTransform().SetPosition({1, 0.5f, -4});
+    };
+    const Change reparentWindowBack = [&](MarkerFixture& f) {
+        f.Get("icon").codeInfoWindow->Object().SetParent(f.canvas, false);
+        moveCameraAgain(f);
+    };
+    const Change hideIconWhileMoving = [&](MarkerFixture& f) {
+        f.markers->ShowMarker("icon", false);
+        moveCamera(f);
+    };
     const Change hideBare = [](MarkerFixture& f) { f.markers->ShowMarker("bare", false); };
     const Change resizeScreen = [](MarkerFixture& f) { f.scene.SetScreenSize(150, 120); };
     const std::vector<Case> cases = {
@@ -179,6 +244,30 @@ TEST(IncrementalOverlay, AfterAnyChangeTheOverlayIsThatOfASceneBuiltInTheFinalSt
         {"canvas hidden, then shown",
          {[](MarkerFixture& f) { f.canvas->SetActive(false); }, [](MarkerFixture& f) { f.canvas->SetActive(true); }},
          nothing},
+        // What the batch and the pick table keep for resting elements while
+        // the camera moves.
+        {"camera moved, then a window's text changed", {moveCamera, newText}, both},
+        {"camera moved on while the anchors are behind it, then back",
+         {cameraBehind, cameraFurtherBehind, moveCamera},
+         moveCamera},
+        {"window text changed while its anchor is behind the camera",
+         {cameraBehind, newText, [](MarkerFixture& f) { f.camera->GetTransform().SetPosition({0, 0, 0}); }},
+         newText},
+        {"camera moved behind the anchors", {moveCamera, cameraBehind}, cameraBehind},
+        {"camera moved near, then far: the scale at its limits", {cameraNear, cameraFar}, cameraFar},
+        {"camera moved far, then near", {cameraFar, cameraNear}, cameraNear},
+        {"scale above 1 allowed, then the camera moved near", {allowLarger, cameraNear}, allowLargerNear},
+        {"window moved to another canvas while moving, then back",
+         {reparentWindowAway, reparentWindowBack},
+         moveCameraAgain},
+        {"ring marker removed while the camera moves", {moveCamera, removeRingAndMove}, removeRingAndMove},
+        {"icon marker hidden while the camera moves, then shown",
+         {moveCamera, hideIconWhileMoving,
+          [&](MarkerFixture& f) {
+              f.markers->ShowMarker("icon", true);
+              moveCameraAgain(f);
+          }},
+         moveCameraAgain},
         {"text changed and the marker removed in one frame",
          {[&](MarkerFixture& f) {
              f.markers->ShowInfoWindow("ring", "Code 99", "", true);
@@ -199,7 +288,7 @@ TEST(IncrementalOverlay, AfterAnyChangeTheOverlayIsThatOfASceneBuiltInTheFinalSt
         c.final(fresh);
         fresh.Frames();
         EXPECT_EQ(OverlayOf(running), OverlayOf(fresh)) << c.name;
-        EXPECT_EQ(running.Get("icon").ScreenPos(), fresh.Get("icon").ScreenPos()) << c.name;
+        EXPECT_EQ(StandingOf(running), StandingOf(fresh)) << c.name;
     }
 }
 
