@@ -9,10 +9,12 @@
 // same frame it merges them into one mesh per (layer, texture) and hands
 // each merged mesh to one OverlayBatchLayer graphic on its object, which the
 // overlay layout records as one draw. Layers are drawn in the order of Layer
-// (rings, then icons, then panels, then texts); text lines are built from a
-// GlyphAtlas, so all lines of a page of glyphs are one draw. So the number of
-// draws follows the number of distinct icon pictures and glyph pages, not the
-// number of markers.
+// (meshes of the Rings layer, then icons, then panels, then texts); text
+// lines are built from a GlyphAtlas, so all lines of a page of glyphs are one
+// draw. So the number of draws follows the number of distinct icon pictures
+// and glyph pages, not the number of markers. Ring markers are not merged
+// here: the batch makes an OverlayRingLayer ahead of its own layers, which
+// draws them instanced (Rings()).
 //
 // Pieces are drawn only in the frames they are handed in (what is not handed
 // in is not drawn), but the batch remembers them. An element keeps its pieces
@@ -35,8 +37,8 @@
 //
 // The batch owns its layers (components on its object), the glyph atlas and
 // the records of the slots and anchors; a slot or an anchor belongs to its
-// element and frees its record when it is destroyed. Elements that hand their graphics to the
-// batch switch off those graphics' own draws.
+// element and frees its record when it is destroyed. Elements that hand
+// their graphics to the batch switch off those graphics' own draws.
 #pragma once
 
 #include <array>
