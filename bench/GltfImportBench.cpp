@@ -11,7 +11,10 @@
 // and two are real models of the validator corpus, when it is there. The ways:
 //   siteview   the GltfImporter building the scene through the frame loop,
 //              reading on its worker, until the import has ended, and one
-//              frame more (where the builder frees its bookkeeping);
+//              frame more (where the builder frees its bookkeeping). Frames
+//              run back to back; when every routine waits on a worker, the
+//              loop blocks until a worker finishes (at most one 60 Hz frame)
+//              rather than sleeping a fixed time;
 //   siteview-read  the importer's reading stage alone (parse, checks,
 //              conversion, decoding, on its threads), the like-for-like peer
 //              of the parsers;
@@ -430,7 +433,7 @@ std::string SiteviewImport(const Input& input, Figures& recorded) {
     };
     while (!done) {
         frame();
-        if (scene.Routines().AllWaitingOnWorkers()) std::this_thread::sleep_for(std::chrono::microseconds(500));
+        scene.Routines().WaitForWorkers(FRAME_60_HZ_SECONDS);
     }
     // The frame after, which frees what the import no longer needs.
     frame();

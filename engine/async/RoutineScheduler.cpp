@@ -3,14 +3,19 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <utility>
 
+#include "engine/async/WorkerPool.h"
 #include "engine/log/Log.h"
 
 namespace siteview {
 namespace {
+
+// The longest WaitForWorkers blocks, whatever it is asked.
+constexpr double MAX_WORKER_WAIT_SECONDS = 3600;
 
 void LogFailure(const std::exception_ptr& failure) {
     try {
@@ -75,6 +80,29 @@ bool RoutineScheduler::AllWaitingOnWorkers() const {
     return std::all_of(kept_.begin(), kept_.end(), [](const KeptRoutine& kept) {
         return !kept.root || kept.root.promise().Wait().kind == detail::RoutineWaitKind::Worker;
     });
+}
+
+bool RoutineScheduler::WaitForWorkers(double maxSeconds) const {
+    const double seconds = std::isfinite(maxSeconds) ? std::clamp(maxSeconds, 0.0, MAX_WORKER_WAIT_SECONDS) : 0.0;
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(seconds));
+    const WorkerPool& pool = WorkerPool::Shared();
+    bool timeLeft = true;
+    for (;;) {
+        // Read before looking, so that a task finishing meanwhile still wakes the wait.
+        const uint64_t finished = pool.FinishedCount();
+        bool anyWorker = false;
+        for (const KeptRoutine& kept : kept_) {
+            if (!kept.root) continue;
+            const detail::RoutineWait& wait = kept.root.promise().Wait();
+            if (wait.kind != detail::RoutineWaitKind::Worker) return false;
+            if (wait.worker->IsReady()) return true;
+            anyWorker = true;
+        }
+        if (!anyWorker || !timeLeft) return false;
+        timeLeft = pool.WaitForFinishedAfter(finished, deadline);
+    }
 }
 
 bool RoutineScheduler::IsDue(const detail::RoutineWait& wait) const {

@@ -1,0 +1,72 @@
+// WorkerPool: threads kept alive between jobs, so that handing work off the
+// main thread costs a wake-up rather than a thread's start.
+//
+// Tasks start in the order they were submitted. Submit never leaves a task
+// waiting behind busy ones: when no thread is idle it starts one more, which
+// then stays in the pool (a job that blocks, on the network say, never holds
+// up the next). SubmitIfIdle is for optional help (the extra hands of a
+// parallel loop): it takes the task only when a thread is idle, and never
+// grows the pool. The pool counts the tasks that have finished, and a frame
+// loop with nothing else to do can wait for that count to move instead of
+// sleeping a fixed time.
+//
+// Shutdown: the destructor lets running tasks finish, destroys queued tasks
+// without running them (a promise inside one reports a broken promise), and
+// joins every thread. Tasks must not throw; a task submitted during shutdown
+// is destroyed unrun.
+//
+// Shared() is the process's pool, made at first use with as many threads
+// as there are cores (at most eight); tests make pools of their own.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace siteview {
+
+class WorkerPool {
+public:
+    using Task = std::function<void()>;
+
+    // Starts `threads` threads (at least one).
+    explicit WorkerPool(size_t threads);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    void Submit(Task task);
+    // False, with the task untouched, when no thread is idle.
+    bool SubmitIfIdle(Task& task);
+
+    size_t ThreadCount() const;
+    // How many submitted tasks have finished so far.
+    uint64_t FinishedCount() const;
+    // Blocks until more than `seen` tasks have finished or the deadline
+    // passes; true when they had.
+    bool WaitForFinishedAfter(uint64_t seen, std::chrono::steady_clock::time_point deadline) const;
+
+    static WorkerPool& Shared();
+
+private:
+    void Work();
+    // With the lock held: whether a waiting thread will take the task queued last.
+    bool QueuedTaskHasIdleThread() const { return idle_ >= queue_.size(); }
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    mutable std::condition_variable finished_;
+    std::deque<Task> queue_;
+    std::vector<std::thread> threads_;
+    size_t idle_ = 0;  // threads waiting for a task
+    uint64_t finishedCount_ = 0;
+    bool stopping_ = false;
+};
+
+}  // namespace siteview
