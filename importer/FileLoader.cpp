@@ -1,9 +1,19 @@
 // FileLoader: path checks that keep reads inside the root, and the reads.
+// A file is first opened by path only and checked where that handle really
+// leads (a few system calls); when that cannot tell, the path is resolved
+// component by component. Either way nothing is read before the checks pass.
 #include "importer/FileLoader.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <climits>
+#include <optional>
 #include <system_error>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "importer/ImportError.h"
 
@@ -64,6 +74,86 @@ bool IsInside(const std::filesystem::path& path, const std::filesystem::path& ro
     return true;
 }
 
+// An open file descriptor, closed when dropped.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool Valid() const { return fd_ >= 0; }
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// A regular file inside the root, found but not yet opened for reading.
+struct OpenFile {
+    // The file by path (O_PATH: opening it so had no effect on the file), or
+    // invalid when only its checked path is known.
+    FileDescriptor handle;
+    std::filesystem::path path;
+    uintmax_t size = 0;
+
+    FileDescriptor OpenForReading() const {
+        const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
+        // Reopening the handle reads the very file that was checked, even if
+        // its path has changed since.
+        if (handle.Valid()) return FileDescriptor(::open(ProcPath(handle.Get()).c_str(), flags));
+        return FileDescriptor(::open(path.c_str(), flags));
+    }
+
+    static std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+};
+
+// Where an O_PATH handle really is, every link resolved; empty when the
+// system does not say.
+std::filesystem::path RealPath(const FileDescriptor& handle) {
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(OpenFile::ProcPath(handle.Get()).c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof target) return {};
+    return std::filesystem::path(std::string(target, static_cast<size_t>(length)));
+}
+
+// The quick way: open the file by path without reading it, then ask where
+// the handle really is and what it is. Nullopt when that cannot be told
+// this way (a name that does not open, no /proc); the careful way then
+// decides, with its own messages.
+std::optional<OpenFile> OpenInsideRoot(const std::filesystem::path& root, const std::filesystem::path& full) {
+    const FileDescriptor rootHandle(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!rootHandle.Valid()) return std::nullopt;
+    OpenFile file{FileDescriptor(::open(full.c_str(), O_PATH | O_CLOEXEC)), full, 0};
+    if (!file.handle.Valid()) return std::nullopt;
+    const std::filesystem::path realRoot = RealPath(rootHandle);
+    const std::filesystem::path realFile = RealPath(file.handle);
+    struct stat status {};
+    if (realRoot.empty() || realFile.empty() || ::fstat(file.handle.Get(), &status) != 0) return std::nullopt;
+    // Outside the root, or not a regular file: the careful way words the refusal.
+    if (!IsInside(realFile, realRoot) || !S_ISREG(status.st_mode)) return std::nullopt;
+    file.size = static_cast<uintmax_t>(status.st_size);
+    return file;
+}
+
+// The careful way, component by component.
+OpenFile OpenChecked(const std::filesystem::path& root, const std::filesystem::path& full,
+                     const std::string& location) {
+    std::error_code error;
+    const std::filesystem::path canonicalRoot = std::filesystem::weakly_canonical(root, error);
+    const std::filesystem::path canonicalFile = error ? full : std::filesystem::weakly_canonical(full, error);
+    if (error || !IsInside(canonicalFile, canonicalRoot))
+        throw ImportError(location + ": the path leaves the model's folder");
+    if (!std::filesystem::is_regular_file(canonicalFile, error)) throw ImportError(location + ": file not found");
+    const uintmax_t size = std::filesystem::file_size(canonicalFile, error);
+    if (error) throw ImportError(location + ": cannot read the file");
+    return {FileDescriptor(), canonicalFile, size};
+}
+
 }  // namespace
 
 FileLoader::FileLoader(std::filesystem::path root)
@@ -88,32 +178,27 @@ std::string FileLoader::ResolveResource(std::string_view reference, std::string_
 }
 
 LoadedBytes FileLoader::Read(const std::string& location, const ReadOptions& options) const {
-    std::error_code error;
     const std::filesystem::path full = root_ / std::filesystem::path(location);
-    const std::filesystem::path canonicalRoot = std::filesystem::weakly_canonical(root_, error);
-    const std::filesystem::path canonicalFile = error ? full : std::filesystem::weakly_canonical(full, error);
-    if (error || !IsInside(canonicalFile, canonicalRoot))
-        throw ImportError(location + ": the path leaves the model's folder");
-    if (!std::filesystem::is_regular_file(canonicalFile, error)) throw ImportError(location + ": file not found");
-    const uintmax_t size = std::filesystem::file_size(canonicalFile, error);
-    if (error) throw ImportError(location + ": cannot read the file");
-    if (size > options.maxBytes) {
+    std::optional<OpenFile> file = OpenInsideRoot(root_, full);
+    if (!file) file = OpenChecked(root_, full, location);
+    if (file->size > options.maxBytes) {
         throw ImportError(location + ": the file is larger than the size cap of " + std::to_string(options.maxBytes) +
                           " bytes");
     }
-
-    std::ifstream stream(canonicalFile, std::ios::binary);
-    if (!stream) throw ImportError(location + ": cannot open the file");
-    LoadedBytes bytes = LoadedBytes::Uninitialised(static_cast<size_t>(size), READ_PADDING_BYTES);
+    const FileDescriptor readable = file->OpenForReading();
+    if (!readable.Valid()) throw ImportError(location + ": cannot open the file");
+    LoadedBytes bytes = LoadedBytes::Uninitialised(static_cast<size_t>(file->size), READ_PADDING_BYTES);
     size_t got = 0;
-    while (got < bytes.size() && stream) {
+    while (got < bytes.size()) {
         if (options.Cancelled()) throw ImportError(location + ": the read was cancelled");
         const size_t chunk = std::min(READ_CHUNK_BYTES, bytes.size() - got);
-        stream.read(reinterpret_cast<char*>(bytes.data() + got), static_cast<std::streamsize>(chunk));
-        got += static_cast<size_t>(stream.gcount());
+        const ssize_t read = ::read(readable.Get(), bytes.data() + got, chunk);
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) throw ImportError(location + ": cannot read the file");
+        if (read == 0) break;  // the file shrank since its size was taken
+        got += static_cast<size_t>(read);
     }
-    if (stream.bad()) throw ImportError(location + ": cannot read the file");
-    bytes.Truncate(got);  // the file may have shrunk since its size was taken
+    bytes.Truncate(got);
     return bytes;
 }
 

@@ -2,6 +2,8 @@
 // variable, and finished tasks are counted under the same mutex.
 #include "engine/async/WorkerPool.h"
 
+#include "engine/async/SpinWait.h"
+
 #include <algorithm>
 #include <system_error>
 #include <utility>
@@ -10,6 +12,10 @@ namespace siteview {
 namespace {
 
 constexpr size_t MAX_SHARED_THREADS = 8;
+// How long a thread that ran out of tasks looks for a new one before it
+// sleeps: waking a sleeping thread costs tens of microseconds, more than
+// many of the tasks themselves, and work often comes in bursts.
+constexpr double SPIN_SECONDS = 200e-6;
 
 }  // namespace
 
@@ -33,9 +39,11 @@ void WorkerPool::Submit(Task task) {
     std::unique_lock lock(mutex_);
     if (stopping_) return;  // the task is destroyed unrun, after the lock is released
     queue_.push_back(std::move(task));
+    queued_.store(queue_.size(), std::memory_order_relaxed);
     if (QueuedTaskHasIdleThread()) {
+        const bool spinnerWillTakeIt = queue_.size() <= spinning_;
         lock.unlock();
-        wake_.notify_one();
+        if (!spinnerWillTakeIt) wake_.notify_one();
         return;
     }
     // A thread the system refuses (a loaded device) leaves the task queued
@@ -51,6 +59,8 @@ bool WorkerPool::SubmitIfIdle(Task& task) {
         const std::lock_guard lock(mutex_);
         if (stopping_ || idle_ <= queue_.size()) return false;
         queue_.push_back(std::move(task));
+        queued_.store(queue_.size(), std::memory_order_relaxed);
+        if (queue_.size() <= spinning_) return true;
     }
     wake_.notify_one();
     return true;
@@ -61,14 +71,13 @@ size_t WorkerPool::ThreadCount() const {
     return threads_.size();
 }
 
-uint64_t WorkerPool::FinishedCount() const {
-    const std::lock_guard lock(mutex_);
-    return finishedCount_;
-}
+uint64_t WorkerPool::FinishedCount() const { return finishedCount_.load(std::memory_order_acquire); }
 
 bool WorkerPool::WaitForFinishedAfter(uint64_t seen, std::chrono::steady_clock::time_point deadline) const {
+    const double spin = std::min(SPIN_SECONDS, std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count());
+    if (SpinWhile([&] { return FinishedCount() <= seen; }, spin)) return true;
     std::unique_lock lock(mutex_);
-    return finished_.wait_until(lock, deadline, [&] { return finishedCount_ > seen; });
+    return finished_.wait_until(lock, deadline, [&] { return FinishedCount() > seen; });
 }
 
 WorkerPool& WorkerPool::Shared() {
@@ -79,20 +88,29 @@ WorkerPool& WorkerPool::Shared() {
 void WorkerPool::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
+        if (!queue_.empty()) {
+            Task task = std::move(queue_.front());
+            queue_.pop_front();
+            queued_.store(queue_.size(), std::memory_order_relaxed);
+            lock.unlock();
+            task();
+            // The task and what it holds go before the count moves, so a
+            // waiter woken by it finds the results complete.
+            task = nullptr;
+            lock.lock();
+            finishedCount_.fetch_add(1, std::memory_order_release);
+            finished_.notify_all();
+            continue;
+        }
+        if (stopping_) return;
         ++idle_;
+        ++spinning_;
+        lock.unlock();
+        SpinWhile([this] { return queued_.load(std::memory_order_relaxed) == 0; }, SPIN_SECONDS);
+        lock.lock();
+        --spinning_;
         wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         --idle_;
-        if (stopping_) return;
-        Task task = std::move(queue_.front());
-        queue_.pop_front();
-        lock.unlock();
-        task();
-        // The task and what it holds go before the count moves, so a waiter
-        // woken by it finds the results complete.
-        task = nullptr;
-        lock.lock();
-        ++finishedCount_;
-        finished_.notify_all();
     }
 }
 

@@ -6,7 +6,9 @@
 // then stays in the pool (a job that blocks, on the network say, never holds
 // up the next). SubmitIfIdle is for optional help (the extra hands of a
 // parallel loop): it takes the task only when a thread is idle, and never
-// grows the pool. The pool counts the tasks that have finished, and a frame
+// grows the pool. A thread that runs out of tasks keeps looking for a new
+// one for a fraction of a millisecond before it sleeps, so a burst of tasks
+// does not pay a wake-up each. The pool counts the tasks that have finished, and a frame
 // loop with nothing else to do can wait for that count to move instead of
 // sleeping a fixed time.
 //
@@ -19,6 +21,7 @@
 // as there are cores (at most eight); tests make pools of their own.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -49,7 +52,8 @@ public:
     // How many submitted tasks have finished so far.
     uint64_t FinishedCount() const;
     // Blocks until more than `seen` tasks have finished or the deadline
-    // passes; true when they had.
+    // passes (looking without sleeping for its first fraction of a
+    // millisecond); true when they had.
     bool WaitForFinishedAfter(uint64_t seen, std::chrono::steady_clock::time_point deadline) const;
 
     static WorkerPool& Shared();
@@ -64,8 +68,11 @@ private:
     mutable std::condition_variable finished_;
     std::deque<Task> queue_;
     std::vector<std::thread> threads_;
-    size_t idle_ = 0;  // threads waiting for a task
-    uint64_t finishedCount_ = 0;
+    size_t idle_ = 0;      // threads waiting for a task
+    size_t spinning_ = 0;  // those of them still looking, not yet asleep
+    // The queue's length, for spinning threads to watch without the lock.
+    std::atomic<size_t> queued_ = 0;
+    std::atomic<uint64_t> finishedCount_ = 0;  // moved under the lock
     bool stopping_ = false;
 };
 
