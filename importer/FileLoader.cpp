@@ -10,17 +10,21 @@
 #include <optional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "importer/ImportError.h"
+#include "importer/ParallelFor.h"
 
 namespace siteview {
 namespace {
 
 constexpr size_t READ_CHUNK_BYTES = size_t{4} << 20;
+// From this size on a file is read by several threads at once.
+constexpr size_t PARALLEL_READ_BYTES = size_t{16} << 20;
 // Room past the end of every file, so that the JSON parser reads a model in place.
 constexpr size_t READ_PADDING_BYTES = 64;
 
@@ -154,6 +158,43 @@ OpenFile OpenChecked(const std::filesystem::path& root, const std::filesystem::p
     return {FileDescriptor(), canonicalFile, size};
 }
 
+// Reads `size` bytes at `offset` into `into`; fewer when the file ends first.
+size_t ReadAt(const FileDescriptor& file, uint8_t* into, size_t size, size_t offset, const std::string& location) {
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t read = ::pread(file.Get(), into + got, size - got, static_cast<off_t>(offset + got));
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) throw ImportError(location + ": cannot read the file");
+        if (read == 0) break;
+        got += static_cast<size_t>(read);
+    }
+    return got;
+}
+
+// Fills bytes from the file in chunks, several at once for a large file
+// (writing fresh memory the first time costs the kernel as much as the copy,
+// and that work spreads over cores); returns how many bytes the file had, in
+// case it shrank since its size was taken.
+size_t ReadWhole(const FileDescriptor& file, LoadedBytes& bytes, const ReadOptions& options,
+                 const std::string& location) {
+    const size_t chunks = (bytes.size() + READ_CHUNK_BYTES - 1) / READ_CHUNK_BYTES;
+    std::vector<size_t> received(chunks, 0);
+    const size_t threads = bytes.size() >= PARALLEL_READ_BYTES ? ReaderThreadCount() : 1;
+    ParallelFor(chunks, threads, [&](size_t chunk) {
+        if (options.Cancelled()) throw ImportError(location + ": the read was cancelled");
+        const size_t offset = chunk * READ_CHUNK_BYTES;
+        const size_t size = std::min(READ_CHUNK_BYTES, bytes.size() - offset);
+        received[chunk] = ReadAt(file, bytes.data() + offset, size, offset, location);
+    });
+    // The bytes count up to the first chunk that came short.
+    size_t got = 0;
+    for (size_t chunk = 0; chunk < chunks; ++chunk) {
+        got += received[chunk];
+        if (received[chunk] < std::min(READ_CHUNK_BYTES, bytes.size() - chunk * READ_CHUNK_BYTES)) break;
+    }
+    return got;
+}
+
 }  // namespace
 
 FileLoader::FileLoader(std::filesystem::path root)
@@ -188,17 +229,7 @@ LoadedBytes FileLoader::Read(const std::string& location, const ReadOptions& opt
     const FileDescriptor readable = file->OpenForReading();
     if (!readable.Valid()) throw ImportError(location + ": cannot open the file");
     LoadedBytes bytes = LoadedBytes::Uninitialised(static_cast<size_t>(file->size), READ_PADDING_BYTES);
-    size_t got = 0;
-    while (got < bytes.size()) {
-        if (options.Cancelled()) throw ImportError(location + ": the read was cancelled");
-        const size_t chunk = std::min(READ_CHUNK_BYTES, bytes.size() - got);
-        const ssize_t read = ::read(readable.Get(), bytes.data() + got, chunk);
-        if (read < 0 && errno == EINTR) continue;
-        if (read < 0) throw ImportError(location + ": cannot read the file");
-        if (read == 0) break;  // the file shrank since its size was taken
-        got += static_cast<size_t>(read);
-    }
-    bytes.Truncate(got);
+    bytes.Truncate(ReadWhole(readable, bytes, options, location));
     return bytes;
 }
 
