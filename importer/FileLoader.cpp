@@ -99,18 +99,26 @@ private:
 
 // A regular file inside the root, found but not yet opened for reading.
 struct OpenFile {
-    // The file by path (O_PATH: opening it so had no effect on the file), or
-    // invalid when only its checked path is known.
+    // The file opened by path only (O_PATH: that has no effect on the
+    // file), or invalid when the careful way found it.
     FileDescriptor handle;
+    // Its real path, every link resolved.
     std::filesystem::path path;
     uintmax_t size = 0;
 
+    // The very file that was checked: opened by its real path, which is
+    // quick, and through the handle itself if that path has changed since.
     FileDescriptor OpenForReading() const {
         const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
-        // Reopening the handle reads the very file that was checked, even if
-        // its path has changed since.
-        if (handle.Valid()) return FileDescriptor(::open(ProcPath(handle.Get()).c_str(), flags));
-        return FileDescriptor(::open(path.c_str(), flags));
+        if (!handle.Valid()) return FileDescriptor(::open(path.c_str(), flags));
+        FileDescriptor byPath(::open(path.c_str(), flags | O_NONBLOCK));
+        struct stat checked {};
+        struct stat opened {};
+        if (byPath.Valid() && ::fstat(handle.Get(), &checked) == 0 && ::fstat(byPath.Get(), &opened) == 0 &&
+            checked.st_dev == opened.st_dev && checked.st_ino == opened.st_ino) {
+            return byPath;
+        }
+        return FileDescriptor(::open(ProcPath(handle.Get()).c_str(), flags));
     }
 
     static std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
@@ -129,17 +137,17 @@ std::filesystem::path RealPath(const FileDescriptor& handle) {
 // the handle really is and what it is. Nullopt when that cannot be told
 // this way (a name that does not open, no /proc); the careful way then
 // decides, with its own messages.
-std::optional<OpenFile> OpenInsideRoot(const std::filesystem::path& root, const std::filesystem::path& full) {
+std::optional<OpenFile> OpenInsideRoot(const std::filesystem::path& root, const std::string& location) {
     const FileDescriptor rootHandle(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!rootHandle.Valid()) return std::nullopt;
-    OpenFile file{FileDescriptor(::open(full.c_str(), O_PATH | O_CLOEXEC)), full, 0};
+    OpenFile file{FileDescriptor(::openat(rootHandle.Get(), location.c_str(), O_PATH | O_CLOEXEC)), {}, 0};
     if (!file.handle.Valid()) return std::nullopt;
     const std::filesystem::path realRoot = RealPath(rootHandle);
-    const std::filesystem::path realFile = RealPath(file.handle);
+    file.path = RealPath(file.handle);
     struct stat status {};
-    if (realRoot.empty() || realFile.empty() || ::fstat(file.handle.Get(), &status) != 0) return std::nullopt;
+    if (realRoot.empty() || file.path.empty() || ::fstat(file.handle.Get(), &status) != 0) return std::nullopt;
     // Outside the root, or not a regular file: the careful way words the refusal.
-    if (!IsInside(realFile, realRoot) || !S_ISREG(status.st_mode)) return std::nullopt;
+    if (!IsInside(file.path, realRoot) || !S_ISREG(status.st_mode)) return std::nullopt;
     file.size = static_cast<uintmax_t>(status.st_size);
     return file;
 }
@@ -219,9 +227,8 @@ std::string FileLoader::ResolveResource(std::string_view reference, std::string_
 }
 
 LoadedBytes FileLoader::Read(const std::string& location, const ReadOptions& options) const {
-    const std::filesystem::path full = root_ / std::filesystem::path(location);
-    std::optional<OpenFile> file = OpenInsideRoot(root_, full);
-    if (!file) file = OpenChecked(root_, full, location);
+    std::optional<OpenFile> file = OpenInsideRoot(root_, location);
+    if (!file) file = OpenChecked(root_, root_ / std::filesystem::path(location), location);
     if (file->size > options.maxBytes) {
         throw ImportError(location + ": the file is larger than the size cap of " + std::to_string(options.maxBytes) +
                           " bytes");
