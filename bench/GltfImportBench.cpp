@@ -22,8 +22,8 @@
 //   assimp     that importer alone, its embedded textures then decoded with
 //              the engine's image decoder (it has none of its own);
 //   read-file  the model file read from disk by the FileLoader, the floor.
-// Each run records its median time and its peak resident memory above what the
-// process held before it (sampled every millisecond, on one more run that is
+// Each way makes one untimed import first, then each run records its median
+// time and its peak resident memory above what the process held before it (sampled every millisecond, on one more run that is
 // not timed). After the runs it prints, per input, siteview's
 // time as ratios of each peer's, the peaks, and siteview's longest
 // main-thread frame.
@@ -378,6 +378,12 @@ std::map<std::string, std::map<std::string, Figures>> figures;  // by input, the
 void Measure(benchmark::State& state, const Input& input, const std::string& way,
              const std::function<std::string(Figures&)>& importOnce) {
     Figures& recorded = figures[input.name][way];
+    // One untimed import first: the first imports in a process meet memory
+    // the allocator has yet to gather (several times slower for the large
+    // files), and without it whichever way ran first for an input would pay
+    // for the ways after it.
+    Figures warmUp;
+    importOnce(warmUp);
     std::vector<double> times;
     for (auto _ : state) {
         const SteadyClock::time_point start = SteadyClock::now();

@@ -22,7 +22,8 @@
 namespace siteview {
 namespace {
 
-constexpr size_t READ_CHUNK_BYTES = size_t{4} << 20;
+// Chunks small enough that the threads of a parallel read finish together.
+constexpr size_t READ_CHUNK_BYTES = size_t{2} << 20;
 // From this size on a file is read by several threads at once.
 constexpr size_t PARALLEL_READ_BYTES = size_t{16} << 20;
 // Room past the end of every file, so that the JSON parser reads a model in place.

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -90,12 +92,20 @@ void ParallelFor(size_t count, size_t threads, const std::function<void(size_t)>
     // Only idle threads help: when the pool is busy (other imports) this
     // thread and the helpers found share the work.
     WorkerPool& pool = WorkerPool::Shared();
-    for (size_t i = 0; i < helperCount; ++i) {
+    const uint64_t finishedBefore = pool.FinishedCount();
+    size_t helpers = 0;
+    for (; helpers < helperCount; ++helpers) {
         WorkerPool::Task help = [loop] { loop->Help(); };
         if (!pool.SubmitIfIdle(help)) break;
     }
     loop->Work();
     loop->CloseAndWait();
+    // The helpers are idle again before the loop returns (they only have to
+    // leave, or to find the loop closed), so that a loop right after this one
+    // finds them free rather than on their way back.
+    while (pool.FinishedCount() < finishedBefore + helpers) {
+        pool.WaitForFinishedAfter(pool.FinishedCount(), std::chrono::steady_clock::now() + std::chrono::seconds(1));
+    }
     if (loop->failure) std::rethrow_exception(loop->failure);
 }
 

@@ -1,12 +1,13 @@
-// WorkerPool: one queue under one mutex; idle threads wait on a condition
-// variable, and finished tasks are counted under the same mutex.
+// WorkerPool: one queue under one mutex; idle threads spin on a mirror of
+// its length, then wait on a condition variable, and finished tasks are
+// counted under the same mutex.
 #include "engine/async/WorkerPool.h"
-
-#include "engine/async/SpinWait.h"
 
 #include <algorithm>
 #include <system_error>
 #include <utility>
+
+#include "engine/async/SpinWait.h"
 
 namespace siteview {
 namespace {
@@ -74,7 +75,8 @@ size_t WorkerPool::ThreadCount() const {
 uint64_t WorkerPool::FinishedCount() const { return finishedCount_.load(std::memory_order_acquire); }
 
 bool WorkerPool::WaitForFinishedAfter(uint64_t seen, std::chrono::steady_clock::time_point deadline) const {
-    const double spin = std::min(SPIN_SECONDS, std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count());
+    const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+    const double spin = std::min(SPIN_SECONDS, left);
     if (SpinWhile([&] { return FinishedCount() <= seen; }, spin)) return true;
     std::unique_lock lock(mutex_);
     return finished_.wait_until(lock, deadline, [&] { return FinishedCount() > seen; });

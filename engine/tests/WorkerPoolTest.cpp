@@ -55,14 +55,14 @@ TEST(WorkerPoolTest, OptionalHelpIsTakenOnlyByAnIdleThread) {
     EXPECT_TRUE(help);  // refused, so still the caller's to run
     EXPECT_EQ(pool.ThreadCount(), threads);
 
-    const uint64_t before = pool.FinishedCount();
+    const uint64_t released = pool.FinishedCount() + static_cast<uint64_t>(held);
     gate.Open();
-    while (pool.FinishedCount() < before + static_cast<uint64_t>(held)) {
+    while (pool.FinishedCount() < released) {
         ASSERT_TRUE(pool.WaitForFinishedAfter(pool.FinishedCount(), std::chrono::steady_clock::now() + 10s));
     }
     // Idle now (spinning or asleep): the help is taken and run.
     ASSERT_TRUE(pool.SubmitIfIdle(help));
-    ASSERT_TRUE(pool.WaitForFinishedAfter(before + static_cast<uint64_t>(held), std::chrono::steady_clock::now() + 10s));
+    ASSERT_TRUE(pool.WaitForFinishedAfter(released, std::chrono::steady_clock::now() + 10s));
     EXPECT_EQ(helped.load(), 1);
     EXPECT_EQ(pool.ThreadCount(), threads);
 }
