@@ -1,13 +1,11 @@
 // ParallelFor: an atomic counter handing out runs of indices to the caller
-// and to idle threads of the shared worker pool, with the failed index kept
-// as the lowest seen.
+// and to threads of the shared worker pool as they come free, with the
+// failed index kept as the lowest seen.
 #include "importer/ParallelFor.h"
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -89,23 +87,13 @@ void ParallelFor(size_t count, size_t threads, const std::function<void(size_t)>
     const size_t run = std::max<size_t>(1, count / (std::max<size_t>(threads, 1) * RUNS_PER_THREAD));
     const auto loop = std::make_shared<Loop>(count, run, job);
     const size_t helperCount = std::min(threads, count) > 1 ? std::min(threads, count) - 1 : 0;
-    // Only idle threads help: when the pool is busy (other imports) this
-    // thread and the helpers found share the work.
+    // Helpers join as pool threads come free, so that loops running side by
+    // side (meshes and pictures) share the threads as each finishes; one
+    // that comes after the loop has ended leaves at once.
     WorkerPool& pool = WorkerPool::Shared();
-    const uint64_t finishedBefore = pool.FinishedCount();
-    size_t helpers = 0;
-    for (; helpers < helperCount; ++helpers) {
-        WorkerPool::Task help = [loop] { loop->Help(); };
-        if (!pool.SubmitIfIdle(help)) break;
-    }
+    for (size_t i = 0; i < helperCount; ++i) pool.SubmitWhenFree([loop] { loop->Help(); });
     loop->Work();
     loop->CloseAndWait();
-    // The helpers are idle again before the loop returns (they only have to
-    // leave, or to find the loop closed), so that a loop right after this one
-    // finds them free rather than on their way back.
-    while (pool.FinishedCount() < finishedBefore + helpers) {
-        pool.WaitForFinishedAfter(pool.FinishedCount(), std::chrono::steady_clock::now() + std::chrono::seconds(1));
-    }
     if (loop->failure) std::rethrow_exception(loop->failure);
 }
 

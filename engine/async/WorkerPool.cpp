@@ -55,16 +55,15 @@ void WorkerPool::Submit(Task task) {
     }
 }
 
-bool WorkerPool::SubmitIfIdle(Task& task) {
+void WorkerPool::SubmitWhenFree(Task task) {
     {
         const std::lock_guard lock(mutex_);
-        if (stopping_ || idle_ <= queue_.size()) return false;
+        if (stopping_) return;
         queue_.push_back(std::move(task));
         queued_.store(queue_.size(), std::memory_order_relaxed);
-        if (queue_.size() <= spinning_) return true;
+        if (!QueuedTaskHasIdleThread() || queue_.size() <= spinning_) return;
     }
     wake_.notify_one();
-    return true;
 }
 
 size_t WorkerPool::ThreadCount() const {

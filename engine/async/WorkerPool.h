@@ -4,9 +4,9 @@
 // Tasks start in the order they were submitted. Submit never leaves a task
 // waiting behind busy ones: when no thread is idle it starts one more, which
 // then stays in the pool (a job that blocks, on the network say, never holds
-// up the next). SubmitIfIdle is for optional help (the extra hands of a
-// parallel loop): it takes the task only when a thread is idle, and never
-// grows the pool. A thread that runs out of tasks keeps looking for a new
+// up the next). SubmitWhenFree is for optional help (the extra hands of a
+// parallel loop): the task waits for a thread to come free, and the pool
+// never grows for it. A thread that runs out of tasks keeps looking for a new
 // one for a fraction of a millisecond before it sleeps, so a burst of tasks
 // does not pay a wake-up each. The pool counts the tasks that have finished, and a frame
 // loop with nothing else to do can wait for that count to move instead of
@@ -45,8 +45,10 @@ public:
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     void Submit(Task task);
-    // False, with the task untouched, when no thread is idle.
-    bool SubmitIfIdle(Task& task);
+    // Queues the task for the first thread that is or comes free, without
+    // adding one: for optional help, which may come late or, after shutdown
+    // has begun, never.
+    void SubmitWhenFree(Task task);
 
     size_t ThreadCount() const;
     // How many submitted tasks have finished so far.

@@ -39,7 +39,7 @@ private:
     std::atomic<int> entered_ = 0;
 };
 
-TEST(WorkerPoolTest, OptionalHelpIsTakenOnlyByAnIdleThread) {
+TEST(WorkerPoolTest, OptionalHelpWaitsForAThreadToComeFreeAndNeverGrowsThePool) {
     Gate gate;
     WorkerPool pool(1);
     std::atomic<int> helped = 0;
@@ -50,20 +50,17 @@ TEST(WorkerPoolTest, OptionalHelpIsTakenOnlyByAnIdleThread) {
         ASSERT_TRUE(gate.WaitEntered(++held));
     }
     const size_t threads = pool.ThreadCount();
-    WorkerPool::Task help = [&] { ++helped; };
-    EXPECT_FALSE(pool.SubmitIfIdle(help));
-    EXPECT_TRUE(help);  // refused, so still the caller's to run
+    const uint64_t released = pool.FinishedCount() + static_cast<uint64_t>(held);
+    for (int i = 0; i < 3; ++i) pool.SubmitWhenFree([&] { ++helped; });
+    std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(helped.load(), 0);
     EXPECT_EQ(pool.ThreadCount(), threads);
 
-    const uint64_t released = pool.FinishedCount() + static_cast<uint64_t>(held);
     gate.Open();
-    while (pool.FinishedCount() < released) {
+    while (pool.FinishedCount() < released + 3) {
         ASSERT_TRUE(pool.WaitForFinishedAfter(pool.FinishedCount(), std::chrono::steady_clock::now() + 10s));
     }
-    // Idle now (spinning or asleep): the help is taken and run.
-    ASSERT_TRUE(pool.SubmitIfIdle(help));
-    ASSERT_TRUE(pool.WaitForFinishedAfter(released, std::chrono::steady_clock::now() + 10s));
-    EXPECT_EQ(helped.load(), 1);
+    EXPECT_EQ(helped.load(), 3);
     EXPECT_EQ(pool.ThreadCount(), threads);
 }
 
