@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "engine/async/WorkerPool.h"
 
@@ -94,7 +95,9 @@ void ParallelFor(size_t count, size_t threads, const std::function<void(size_t)>
     for (size_t i = 0; i < helperCount; ++i) pool.SubmitWhenFree([loop] { loop->Help(); });
     loop->Work();
     loop->CloseAndWait();
-    if (loop->failure) std::rethrow_exception(loop->failure);
+    // Taken out of the loop's state, which a late helper may be the one to free.
+    const std::exception_ptr failure = std::exchange(loop->failure, nullptr);
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace siteview
