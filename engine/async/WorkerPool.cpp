@@ -1,6 +1,5 @@
 // WorkerPool: one queue under one mutex; idle threads spin on a mirror of
-// its length, then wait on a condition variable, and finished tasks are
-// counted under the same mutex.
+// its length, then wait on a condition variable.
 #include "engine/async/WorkerPool.h"
 
 #include <algorithm>
@@ -71,16 +70,6 @@ size_t WorkerPool::ThreadCount() const {
     return threads_.size();
 }
 
-uint64_t WorkerPool::FinishedCount() const { return finishedCount_.load(std::memory_order_acquire); }
-
-bool WorkerPool::WaitForFinishedAfter(uint64_t seen, std::chrono::steady_clock::time_point deadline) const {
-    const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
-    const double spin = std::min(SPIN_SECONDS, left);
-    if (SpinWhile([&] { return FinishedCount() <= seen; }, spin)) return true;
-    std::unique_lock lock(mutex_);
-    return finished_.wait_until(lock, deadline, [&] { return FinishedCount() > seen; });
-}
-
 WorkerPool& WorkerPool::Shared() {
     static WorkerPool pool(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MAX_SHARED_THREADS));
     return pool;
@@ -95,12 +84,8 @@ void WorkerPool::Work() {
             queued_.store(queue_.size(), std::memory_order_relaxed);
             lock.unlock();
             task();
-            // The task and what it holds go before the count moves, so a
-            // waiter woken by it finds the results complete.
-            task = nullptr;
+            task = nullptr;  // what the task holds goes before the thread looks for more
             lock.lock();
-            finishedCount_.fetch_add(1, std::memory_order_release);
-            finished_.notify_all();
             continue;
         }
         if (stopping_) return;

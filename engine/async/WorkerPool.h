@@ -8,9 +8,7 @@
 // parallel loop): the task waits for a thread to come free, and the pool
 // never grows for it. A thread that runs out of tasks keeps looking for a new
 // one for a fraction of a millisecond before it sleeps, so a burst of tasks
-// does not pay a wake-up each. The pool counts the tasks that have finished, and a frame
-// loop with nothing else to do can wait for that count to move instead of
-// sleeping a fixed time.
+// does not pay a wake-up each.
 //
 // Shutdown: the destructor lets running tasks finish, destroys queued tasks
 // without running them (a promise inside one reports a broken promise), and
@@ -22,10 +20,8 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -51,12 +47,6 @@ public:
     void SubmitWhenFree(Task task);
 
     size_t ThreadCount() const;
-    // How many submitted tasks have finished so far.
-    uint64_t FinishedCount() const;
-    // Blocks until more than `seen` tasks have finished or the deadline
-    // passes (looking without sleeping for its first fraction of a
-    // millisecond); true when they had.
-    bool WaitForFinishedAfter(uint64_t seen, std::chrono::steady_clock::time_point deadline) const;
 
     static WorkerPool& Shared();
 
@@ -67,14 +57,12 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    mutable std::condition_variable finished_;
     std::deque<Task> queue_;
     std::vector<std::thread> threads_;
     size_t idle_ = 0;      // threads waiting for a task
     size_t spinning_ = 0;  // those of them still looking, not yet asleep
     // The queue's length, for spinning threads to watch without the lock.
     std::atomic<size_t> queued_ = 0;
-    std::atomic<uint64_t> finishedCount_ = 0;  // moved under the lock
     bool stopping_ = false;
 };
 

@@ -269,8 +269,11 @@ TEST_F(RoutineTest, WaitForWorkersBlocksOnlyWhileEveryRoutineWaitsOnAWorker) {
     using namespace std::chrono_literals;
     EXPECT_FALSE(scheduler.WaitForWorkers(10));  // nothing kept: returns at once
 
-    // A pool task that finishes wakes the wait well before its limit.
+    // A result that arrives, from a pool task or any other thread, wakes the
+    // wait well before its limit, whichever routine it is for.
+    std::promise<int> never;
     auto promise = std::make_shared<std::promise<int>>();
+    scheduler.Start(AwaitAndRecord(never.get_future(), &events));
     scheduler.Start(AwaitAndRecord(promise->get_future(), &events));
     WorkerPool::Shared().Submit([promise] {
         std::this_thread::sleep_for(5ms);
@@ -282,22 +285,25 @@ TEST_F(RoutineTest, WaitForWorkersBlocksOnlyWhileEveryRoutineWaitsOnAWorker) {
     RunFrame(1);
     EXPECT_EQ(events, (Events{"value 3"}));
 
-    // A result from elsewhere is seen when the time is up; a routine waiting
-    // on the clock means there is a frame to run, so no waiting at all.
-    std::promise<int> outside;
-    scheduler.Start(AwaitAndRecord(outside.get_future(), &events));
-    EXPECT_FALSE(scheduler.WaitForWorkers(0.002));
-    outside.set_value(4);
-    EXPECT_TRUE(scheduler.WaitForWorkers(0.002));
+    std::promise<int> later;
+    scheduler.Start(AwaitAndRecord(later.get_future(), &events));
+    std::thread setter([&later] {
+        std::this_thread::sleep_for(5ms);
+        later.set_value(4);
+    });
+    EXPECT_TRUE(scheduler.WaitForWorkers(60));
+    setter.join();
     RunFrame(2);
     EXPECT_EQ(events, (Events{"value 3", "value 4"}));
-    std::promise<int> pending;
-    scheduler.Start(AwaitAndRecord(pending.get_future(), &events));
+
+    // Without a result the limit ends the wait; a routine waiting on the
+    // clock means there is a frame to run, so no waiting at all.
+    EXPECT_FALSE(scheduler.WaitForWorkers(0.002));
     scheduler.Start(EachFrame(&events, &scheduler, "A", 1));
     EXPECT_FALSE(scheduler.WaitForWorkers(60));
     RunFrame(3);
     EXPECT_FALSE(scheduler.WaitForWorkers(std::numeric_limits<double>::quiet_NaN()));
-    pending.set_value(0);
+    never.set_value(0);
 }
 
 TEST_F(RoutineTest, RunOnWorkerRunsOffTheMainThreadAndResumesOnIt) {

@@ -1,6 +1,5 @@
 // WorkerPoolTest: growing for tasks that would otherwise wait, optional help
-// only from idle threads, waiting for a task to finish, and shutdown waiting
-// for running tasks.
+// that waits for a free thread, and shutdown waiting for running tasks.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -39,6 +38,12 @@ private:
     std::atomic<int> entered_ = 0;
 };
 
+bool WaitFor(const std::atomic<int>& value, int expected) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (value.load() < expected && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    return value.load() >= expected;
+}
+
 TEST(WorkerPoolTest, OptionalHelpWaitsForAThreadToComeFreeAndNeverGrowsThePool) {
     Gate gate;
     WorkerPool pool(1);
@@ -50,17 +55,13 @@ TEST(WorkerPoolTest, OptionalHelpWaitsForAThreadToComeFreeAndNeverGrowsThePool) 
         ASSERT_TRUE(gate.WaitEntered(++held));
     }
     const size_t threads = pool.ThreadCount();
-    const uint64_t released = pool.FinishedCount() + static_cast<uint64_t>(held);
     for (int i = 0; i < 3; ++i) pool.SubmitWhenFree([&] { ++helped; });
     std::this_thread::sleep_for(5ms);
     EXPECT_EQ(helped.load(), 0);
     EXPECT_EQ(pool.ThreadCount(), threads);
 
     gate.Open();
-    while (pool.FinishedCount() < released + 3) {
-        ASSERT_TRUE(pool.WaitForFinishedAfter(pool.FinishedCount(), std::chrono::steady_clock::now() + 10s));
-    }
-    EXPECT_EQ(helped.load(), 3);
+    EXPECT_TRUE(WaitFor(helped, 3));
     EXPECT_EQ(pool.ThreadCount(), threads);
 }
 
@@ -72,19 +73,6 @@ TEST(WorkerPoolTest, SubmitGrowsThePoolRatherThanQueueBehindBusyThreads) {
     EXPECT_TRUE(gate.WaitEntered(5));
     EXPECT_GE(pool.ThreadCount(), 5u);
     gate.Open();
-}
-
-TEST(WorkerPoolTest, WaitingForAFinishedTaskWakesWhenOneEndsOrTimesOut) {
-    Gate gate;
-    WorkerPool pool(1);
-    const uint64_t seen = pool.FinishedCount();
-    EXPECT_FALSE(pool.WaitForFinishedAfter(seen, std::chrono::steady_clock::now() + 5ms));
-    pool.Submit(gate.Hold());
-    ASSERT_TRUE(gate.WaitEntered(1));
-    EXPECT_FALSE(pool.WaitForFinishedAfter(seen, std::chrono::steady_clock::now() + 5ms));
-    gate.Open();
-    EXPECT_TRUE(pool.WaitForFinishedAfter(seen, std::chrono::steady_clock::now() + 10s));
-    EXPECT_EQ(pool.FinishedCount(), seen + 1);
 }
 
 TEST(WorkerPoolTest, ShutdownWaitsForTheTasksThatAreRunning) {
