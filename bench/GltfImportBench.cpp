@@ -11,7 +11,10 @@
 // and two are real models of the validator corpus, when it is there. The ways:
 //   siteview   the GltfImporter building the scene through the frame loop,
 //              reading on its worker, until the import has ended, and one
-//              frame more (where the builder frees its bookkeeping);
+//              frame more (where the builder frees its bookkeeping). Frames
+//              run back to back; when every routine waits on a worker, the
+//              loop blocks until a worker finishes (at most one 60 Hz frame)
+//              rather than sleeping a fixed time;
 //   siteview-read  the importer's reading stage alone (parse, checks,
 //              conversion, decoding, on its threads), the like-for-like peer
 //              of the parsers;
@@ -19,8 +22,8 @@
 //   assimp     that importer alone, its embedded textures then decoded with
 //              the engine's image decoder (it has none of its own);
 //   read-file  the model file read from disk by the FileLoader, the floor.
-// Each run records its median time and its peak resident memory above what the
-// process held before it (sampled every millisecond, on one more run that is
+// Each way makes one untimed import first, then each run records its median
+// time and its peak resident memory above what the process held before it (sampled every millisecond, on one more run that is
 // not timed). After the runs it prints, per input, siteview's
 // time as ratios of each peer's, the peaks, and siteview's longest
 // main-thread frame.
@@ -375,6 +378,12 @@ std::map<std::string, std::map<std::string, Figures>> figures;  // by input, the
 void Measure(benchmark::State& state, const Input& input, const std::string& way,
              const std::function<std::string(Figures&)>& importOnce) {
     Figures& recorded = figures[input.name][way];
+    // One untimed import first: the first imports in a process meet memory
+    // the allocator has yet to gather (several times slower for the large
+    // files), and without it whichever way ran first for an input would pay
+    // for the ways after it.
+    Figures warmUp;
+    importOnce(warmUp);
     std::vector<double> times;
     for (auto _ : state) {
         const SteadyClock::time_point start = SteadyClock::now();
@@ -430,7 +439,7 @@ std::string SiteviewImport(const Input& input, Figures& recorded) {
     };
     while (!done) {
         frame();
-        if (scene.Routines().AllWaitingOnWorkers()) std::this_thread::sleep_for(std::chrono::microseconds(500));
+        scene.Routines().WaitForWorkers(FRAME_60_HZ_SECONDS);
     }
     // The frame after, which frees what the import no longer needs.
     frame();

@@ -1,16 +1,31 @@
 // FileLoader: path checks that keep reads inside the root, and the reads.
+// A file is first opened by path only and checked where that handle really
+// leads (a few system calls); when that cannot tell, the path is resolved
+// component by component. Either way nothing is read before the checks pass.
 #include "importer/FileLoader.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <climits>
+#include <optional>
 #include <system_error>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "importer/ImportError.h"
+#include "importer/ParallelFor.h"
 
 namespace siteview {
 namespace {
 
-constexpr size_t READ_CHUNK_BYTES = size_t{4} << 20;
+// Chunks small enough that the threads of a parallel read finish together.
+constexpr size_t READ_CHUNK_BYTES = size_t{2} << 20;
+// From this size on a file is read by several threads at once.
+constexpr size_t PARALLEL_READ_BYTES = size_t{16} << 20;
 // Room past the end of every file, so that the JSON parser reads a model in place.
 constexpr size_t READ_PADDING_BYTES = 64;
 
@@ -64,6 +79,131 @@ bool IsInside(const std::filesystem::path& path, const std::filesystem::path& ro
     return true;
 }
 
+// An open file descriptor, closed when dropped.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool Valid() const { return fd_ >= 0; }
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// A regular file inside the root, found but not yet opened for reading.
+struct OpenFile {
+    // The file opened by path only (O_PATH: that has no effect on the
+    // file), or invalid when the careful way found it.
+    FileDescriptor handle;
+    // Its real path, every link resolved.
+    std::filesystem::path path;
+    uintmax_t size = 0;
+
+    // The very file that was checked: opened by its real path, which is
+    // quick, and through the handle itself if that path has changed since.
+    FileDescriptor OpenForReading() const {
+        const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
+        if (!handle.Valid()) return FileDescriptor(::open(path.c_str(), flags));
+        FileDescriptor byPath(::open(path.c_str(), flags | O_NONBLOCK));
+        struct stat checked {};
+        struct stat opened {};
+        if (byPath.Valid() && ::fstat(handle.Get(), &checked) == 0 && ::fstat(byPath.Get(), &opened) == 0 &&
+            checked.st_dev == opened.st_dev && checked.st_ino == opened.st_ino) {
+            return byPath;
+        }
+        return FileDescriptor(::open(ProcPath(handle.Get()).c_str(), flags));
+    }
+
+    static std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+};
+
+// Where an O_PATH handle really is, every link resolved; empty when the
+// system does not say.
+std::filesystem::path RealPath(const FileDescriptor& handle) {
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(OpenFile::ProcPath(handle.Get()).c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof target) return {};
+    return std::filesystem::path(std::string(target, static_cast<size_t>(length)));
+}
+
+// The quick way: open the file by path without reading it, then ask where
+// the handle really is and what it is. Nullopt when that cannot be told
+// this way (a name that does not open, no /proc); the careful way then
+// decides, with its own messages.
+std::optional<OpenFile> OpenInsideRoot(const std::filesystem::path& root, const std::string& location) {
+    const FileDescriptor rootHandle(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!rootHandle.Valid()) return std::nullopt;
+    OpenFile file{FileDescriptor(::openat(rootHandle.Get(), location.c_str(), O_PATH | O_CLOEXEC)), {}, 0};
+    if (!file.handle.Valid()) return std::nullopt;
+    const std::filesystem::path realRoot = RealPath(rootHandle);
+    file.path = RealPath(file.handle);
+    struct stat status {};
+    if (realRoot.empty() || file.path.empty() || ::fstat(file.handle.Get(), &status) != 0) return std::nullopt;
+    // Outside the root, or not a regular file: the careful way words the refusal.
+    if (!IsInside(file.path, realRoot) || !S_ISREG(status.st_mode)) return std::nullopt;
+    file.size = static_cast<uintmax_t>(status.st_size);
+    return file;
+}
+
+// The careful way, component by component.
+OpenFile OpenChecked(const std::filesystem::path& root, const std::filesystem::path& full,
+                     const std::string& location) {
+    std::error_code error;
+    const std::filesystem::path canonicalRoot = std::filesystem::weakly_canonical(root, error);
+    const std::filesystem::path canonicalFile = error ? full : std::filesystem::weakly_canonical(full, error);
+    if (error || !IsInside(canonicalFile, canonicalRoot))
+        throw ImportError(location + ": the path leaves the model's folder");
+    if (!std::filesystem::is_regular_file(canonicalFile, error)) throw ImportError(location + ": file not found");
+    const uintmax_t size = std::filesystem::file_size(canonicalFile, error);
+    if (error) throw ImportError(location + ": cannot read the file");
+    return {FileDescriptor(), canonicalFile, size};
+}
+
+// Reads `size` bytes at `offset` into `into`; fewer when the file ends first.
+size_t ReadAt(const FileDescriptor& file, uint8_t* into, size_t size, size_t offset, const std::string& location) {
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t read = ::pread(file.Get(), into + got, size - got, static_cast<off_t>(offset + got));
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) throw ImportError(location + ": cannot read the file");
+        if (read == 0) break;
+        got += static_cast<size_t>(read);
+    }
+    return got;
+}
+
+// Fills bytes from the file in chunks, several at once for a large file
+// (writing fresh memory the first time costs the kernel as much as the copy,
+// and that work spreads over cores); returns how many bytes the file had, in
+// case it shrank since its size was taken.
+size_t ReadWhole(const FileDescriptor& file, LoadedBytes& bytes, const ReadOptions& options,
+                 const std::string& location) {
+    const size_t chunks = (bytes.size() + READ_CHUNK_BYTES - 1) / READ_CHUNK_BYTES;
+    std::vector<size_t> received(chunks, 0);
+    const size_t threads = bytes.size() >= PARALLEL_READ_BYTES ? ReaderThreadCount() : 1;
+    ParallelFor(chunks, threads, [&](size_t chunk) {
+        if (options.Cancelled()) throw ImportError(location + ": the read was cancelled");
+        const size_t offset = chunk * READ_CHUNK_BYTES;
+        const size_t size = std::min(READ_CHUNK_BYTES, bytes.size() - offset);
+        received[chunk] = ReadAt(file, bytes.data() + offset, size, offset, location);
+    });
+    // The bytes count up to the first chunk that came short.
+    size_t got = 0;
+    for (size_t chunk = 0; chunk < chunks; ++chunk) {
+        got += received[chunk];
+        if (received[chunk] < std::min(READ_CHUNK_BYTES, bytes.size() - chunk * READ_CHUNK_BYTES)) break;
+    }
+    return got;
+}
+
 }  // namespace
 
 FileLoader::FileLoader(std::filesystem::path root)
@@ -88,32 +228,16 @@ std::string FileLoader::ResolveResource(std::string_view reference, std::string_
 }
 
 LoadedBytes FileLoader::Read(const std::string& location, const ReadOptions& options) const {
-    std::error_code error;
-    const std::filesystem::path full = root_ / std::filesystem::path(location);
-    const std::filesystem::path canonicalRoot = std::filesystem::weakly_canonical(root_, error);
-    const std::filesystem::path canonicalFile = error ? full : std::filesystem::weakly_canonical(full, error);
-    if (error || !IsInside(canonicalFile, canonicalRoot))
-        throw ImportError(location + ": the path leaves the model's folder");
-    if (!std::filesystem::is_regular_file(canonicalFile, error)) throw ImportError(location + ": file not found");
-    const uintmax_t size = std::filesystem::file_size(canonicalFile, error);
-    if (error) throw ImportError(location + ": cannot read the file");
-    if (size > options.maxBytes) {
+    std::optional<OpenFile> file = OpenInsideRoot(root_, location);
+    if (!file) file = OpenChecked(root_, root_ / std::filesystem::path(location), location);
+    if (file->size > options.maxBytes) {
         throw ImportError(location + ": the file is larger than the size cap of " + std::to_string(options.maxBytes) +
                           " bytes");
     }
-
-    std::ifstream stream(canonicalFile, std::ios::binary);
-    if (!stream) throw ImportError(location + ": cannot open the file");
-    LoadedBytes bytes = LoadedBytes::Uninitialised(static_cast<size_t>(size), READ_PADDING_BYTES);
-    size_t got = 0;
-    while (got < bytes.size() && stream) {
-        if (options.Cancelled()) throw ImportError(location + ": the read was cancelled");
-        const size_t chunk = std::min(READ_CHUNK_BYTES, bytes.size() - got);
-        stream.read(reinterpret_cast<char*>(bytes.data() + got), static_cast<std::streamsize>(chunk));
-        got += static_cast<size_t>(stream.gcount());
-    }
-    if (stream.bad()) throw ImportError(location + ": cannot read the file");
-    bytes.Truncate(got);  // the file may have shrunk since its size was taken
+    const FileDescriptor readable = file->OpenForReading();
+    if (!readable.Valid()) throw ImportError(location + ": cannot open the file");
+    LoadedBytes bytes = LoadedBytes::Uninitialised(static_cast<size_t>(file->size), READ_PADDING_BYTES);
+    bytes.Truncate(ReadWhole(readable, bytes, options, location));
     return bytes;
 }
 

@@ -1,14 +1,18 @@
-// ParallelFor: an atomic counter handing out runs of indices to std::threads,
-// with the failed index kept as the lowest seen.
+// ParallelFor: an atomic counter handing out runs of indices to the caller
+// and to threads of the shared worker pool as they come free, with the
+// failed index kept as the lowest seen.
 #include "importer/ParallelFor.h"
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
-#include <system_error>
 #include <thread>
-#include <vector>
+#include <utility>
+
+#include "engine/async/WorkerPool.h"
 
 namespace siteview {
 namespace {
@@ -18,26 +22,31 @@ constexpr size_t MAX_READER_THREADS = 8;
 // jobs of unequal cost.
 constexpr size_t RUNS_PER_THREAD = 16;
 
-}  // namespace
+// The loop's shared state. A helper the pool starts only after the loop has
+// ended finds it closed and leaves at once; the loop waits for the helpers
+// that did join in, so the job is never used after ParallelFor returns.
+struct Loop {
+    Loop(size_t count, size_t run, const std::function<void(size_t)>& job)
+        : count(count), run(run), job(job), failedAt(count) {}
 
-size_t ReaderThreadCount() {
-    return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MAX_READER_THREADS);
-}
-
-void ParallelFor(size_t count, size_t threads, const std::function<void(size_t)>& job) {
+    const size_t count;
+    const size_t run;
+    const std::function<void(size_t)>& job;
     std::atomic<size_t> next = 0;
-    std::atomic<size_t> failedAt = count;
-    std::mutex failureMutex;
-    std::exception_ptr failure;
-    // Indices go out in runs, so that many small jobs do not all meet at the counter.
-    const size_t run = std::max<size_t>(1, count / (std::max<size_t>(threads, 1) * RUNS_PER_THREAD));
-    auto work = [&] {
+    std::atomic<size_t> failedAt;
+    std::exception_ptr failure;  // guarded by mutex
+    std::mutex mutex;
+    std::condition_variable helperLeft;
+    size_t helpersIn = 0;
+    bool closed = false;
+
+    void Work() {
         for (size_t start = next.fetch_add(run); start < count && start < failedAt; start = next.fetch_add(run)) {
             for (size_t index = start; index < std::min(start + run, count) && index < failedAt; ++index) {
                 try {
                     job(index);
                 } catch (...) {
-                    const std::lock_guard lock(failureMutex);
+                    const std::lock_guard lock(mutex);
                     if (index < failedAt) {
                         failedAt = index;
                         failure = std::current_exception();
@@ -45,18 +54,49 @@ void ParallelFor(size_t count, size_t threads, const std::function<void(size_t)>
                 }
             }
         }
-    };
-    std::vector<std::thread> helpers;
-    const size_t helperCount = std::min(threads, count) > 1 ? std::min(threads, count) - 1 : 0;
-    helpers.reserve(helperCount);
-    // A thread the system refuses (a loaded device) is one helper fewer: the
-    // others and this one share its part.
-    try {
-        for (size_t i = 0; i < helperCount; ++i) helpers.emplace_back(work);
-    } catch (const std::system_error&) {
     }
-    work();
-    for (std::thread& helper : helpers) helper.join();
+
+    void Help() {
+        {
+            const std::lock_guard lock(mutex);
+            if (closed) return;
+            ++helpersIn;
+        }
+        Work();
+        {
+            const std::lock_guard lock(mutex);
+            --helpersIn;
+        }
+        helperLeft.notify_all();
+    }
+
+    void CloseAndWait() {
+        std::unique_lock lock(mutex);
+        closed = true;
+        helperLeft.wait(lock, [this] { return helpersIn == 0; });
+    }
+};
+
+}  // namespace
+
+size_t ReaderThreadCount() {
+    return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MAX_READER_THREADS);
+}
+
+void ParallelFor(size_t count, size_t threads, const std::function<void(size_t)>& job) {
+    // Indices go out in runs, so that many small jobs do not all meet at the counter.
+    const size_t run = std::max<size_t>(1, count / (std::max<size_t>(threads, 1) * RUNS_PER_THREAD));
+    const auto loop = std::make_shared<Loop>(count, run, job);
+    const size_t helperCount = std::min(threads, count) > 1 ? std::min(threads, count) - 1 : 0;
+    // Helpers join as pool threads come free, so that loops running side by
+    // side (meshes and pictures) share the threads as each finishes; one
+    // that comes after the loop has ended leaves at once.
+    WorkerPool& pool = WorkerPool::Shared();
+    for (size_t i = 0; i < helperCount; ++i) pool.SubmitWhenFree([loop] { loop->Help(); });
+    loop->Work();
+    loop->CloseAndWait();
+    // Taken out of the loop's state, which a late helper may be the one to free.
+    const std::exception_ptr failure = std::exchange(loop->failure, nullptr);
     if (failure) std::rethrow_exception(failure);
 }
 

@@ -1,7 +1,8 @@
 // ParallelFor: one job run for every index of a range on a few threads at
 // once, for the reader's independent pieces of work (meshes, pictures).
 //
-// The calling thread works too; indices are handed out in order, in short
+// The calling thread works too, helped by the shared worker pool's threads
+// as they come free (never by threads started for the loop); indices are handed out in order, in short
 // runs, from a shared counter. When jobs throw, the exception of the lowest index is
 // rethrown once all threads have stopped, so the failure reported is the
 // one a loop in order would have met first; no index past a failed one is

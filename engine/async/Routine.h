@@ -96,8 +96,10 @@ public:
 
     // A future without a shared state counts as ready so that the routine
     // resumes and receives the error; a deferred one is ready to run.
-    bool IsReady() const override {
-        return !future_.valid() || future_.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
+    bool IsReady() const override { return WaitReady(0); }
+    bool WaitReady(double seconds) const override {
+        return !future_.valid() ||
+               future_.wait_for(std::chrono::duration<double>(seconds)) != std::future_status::timeout;
     }
 
 private:

@@ -3,14 +3,24 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <utility>
 
+#include "engine/async/SpinWait.h"
 #include "engine/log/Log.h"
 
 namespace siteview {
 namespace {
+
+// The longest WaitForWorkers blocks, whatever it is asked.
+constexpr double MAX_WORKER_WAIT_SECONDS = 3600;
+// How long it spins before it sleeps: waking a sleeping thread costs tens of
+// microseconds, more than many results take to arrive.
+constexpr double SPIN_SECONDS = 200e-6;
+// While it sleeps on one routine's worker, how often it looks at the others.
+constexpr double SLICE_SECONDS = 250e-6;
 
 void LogFailure(const std::exception_ptr& failure) {
     try {
@@ -75,6 +85,39 @@ bool RoutineScheduler::AllWaitingOnWorkers() const {
     return std::all_of(kept_.begin(), kept_.end(), [](const KeptRoutine& kept) {
         return !kept.root || kept.root.promise().Wait().kind == detail::RoutineWaitKind::Worker;
     });
+}
+
+bool RoutineScheduler::WaitForWorkers(double maxSeconds) const {
+    const double seconds = std::isfinite(maxSeconds) ? std::clamp(maxSeconds, 0.0, MAX_WORKER_WAIT_SECONDS) : 0.0;
+    const auto start = std::chrono::steady_clock::now();
+    auto left = [&] { return seconds - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    // Which worker to wait on, or none: nullptr with `ready` when a result
+    // is there, nullptr without it when a routine waits on something else.
+    bool ready = false;
+    auto look = [&]() -> const detail::WorkerReadiness* {
+        const detail::WorkerReadiness* first = nullptr;
+        for (const KeptRoutine& kept : kept_) {
+            if (!kept.root) continue;
+            const detail::RoutineWait& wait = kept.root.promise().Wait();
+            if (wait.kind != detail::RoutineWaitKind::Worker) return nullptr;
+            if (wait.worker->IsReady()) {
+                ready = true;
+                return nullptr;
+            }
+            if (!first) first = wait.worker;
+        }
+        return first;
+    };
+    const detail::WorkerReadiness* worker = look();
+    if (!worker) return ready;
+    // Spinning first spares the wake-up of a sleeping thread when the result is close.
+    SpinWhile([&] { return (worker = look()) != nullptr; }, std::min(SPIN_SECONDS, seconds));
+    // Then sleeping on the first routine's worker, waking now and then for the others.
+    while (worker && left() > 0) {
+        if (worker->WaitReady(std::min(left(), SLICE_SECONDS))) return true;
+        worker = look();
+    }
+    return ready;
 }
 
 bool RoutineScheduler::IsDue(const detail::RoutineWait& wait) const {

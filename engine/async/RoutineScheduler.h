@@ -52,6 +52,13 @@ public:
     // True when every kept routine waits on a worker's result (also when none
     // is kept): nothing can become due until a worker finishes.
     bool AllWaitingOnWorkers() const;
+    // For a frame loop that has nothing to do until a worker finishes: when
+    // every kept routine waits on a worker (and one does), blocks until one of
+    // their results is ready or maxSeconds have passed. It spins briefly,
+    // then sleeps on the first routine's result and looks at the others every
+    // quarter of a millisecond. True when a result is ready; false at once
+    // when a kept routine waits on anything else or none is kept.
+    bool WaitForWorkers(double maxSeconds) const;
 
     uint64_t CurrentFrame() const { return currentFrame_; }
     double Now() const { return now_; }

@@ -15,11 +15,13 @@ namespace siteview::detail {
 // back to its parent, and the scheduler's resume loop runs resumeHandle next.
 enum class RoutineWaitKind { NotWaiting, Transfer, NextFrame, Time, Worker };
 
-// Lets the scheduler ask whether a worker's result has arrived without
-// knowing its type.
+// Lets the scheduler ask whether a worker's result has arrived, or wait for
+// it, without knowing its type.
 class WorkerReadiness {
 public:
     virtual bool IsReady() const = 0;
+    // Blocks until the result is ready or `seconds` have passed; true when ready.
+    virtual bool WaitReady(double seconds) const = 0;
 
 protected:
     ~WorkerReadiness() = default;

@@ -17,6 +17,7 @@
 #include "engine/async/Routine.h"
 #include "engine/async/RoutineScheduler.h"
 #include "engine/async/Worker.h"
+#include "engine/async/WorkerPool.h"
 #include "engine/log/Log.h"
 
 namespace siteview {
@@ -262,6 +263,47 @@ TEST_F(RoutineTest, AllWaitingOnWorkersOnlyWhenNoKeptRoutineWaitsOnTheClock) {
     EXPECT_EQ(scheduler.WaitingCount(), 1u);
     EXPECT_TRUE(scheduler.AllWaitingOnWorkers());
     pending.set_value(0);
+}
+
+TEST_F(RoutineTest, WaitForWorkersBlocksOnlyWhileEveryRoutineWaitsOnAWorker) {
+    using namespace std::chrono_literals;
+    EXPECT_FALSE(scheduler.WaitForWorkers(10));  // nothing kept: returns at once
+
+    // A result that arrives, from a pool task or any other thread, wakes the
+    // wait well before its limit, whichever routine it is for.
+    std::promise<int> never;
+    auto promise = std::make_shared<std::promise<int>>();
+    scheduler.Start(AwaitAndRecord(never.get_future(), &events));
+    scheduler.Start(AwaitAndRecord(promise->get_future(), &events));
+    WorkerPool::Shared().Submit([promise] {
+        std::this_thread::sleep_for(5ms);
+        promise->set_value(3);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(scheduler.WaitForWorkers(60));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+    RunFrame(1);
+    EXPECT_EQ(events, (Events{"value 3"}));
+
+    std::promise<int> later;
+    scheduler.Start(AwaitAndRecord(later.get_future(), &events));
+    std::thread setter([&later] {
+        std::this_thread::sleep_for(5ms);
+        later.set_value(4);
+    });
+    EXPECT_TRUE(scheduler.WaitForWorkers(60));
+    setter.join();
+    RunFrame(2);
+    EXPECT_EQ(events, (Events{"value 3", "value 4"}));
+
+    // Without a result the limit ends the wait; a routine waiting on the
+    // clock means there is a frame to run, so no waiting at all.
+    EXPECT_FALSE(scheduler.WaitForWorkers(0.002));
+    scheduler.Start(EachFrame(&events, &scheduler, "A", 1));
+    EXPECT_FALSE(scheduler.WaitForWorkers(60));
+    RunFrame(3);
+    EXPECT_FALSE(scheduler.WaitForWorkers(std::numeric_limits<double>::quiet_NaN()));
+    never.set_value(0);
 }
 
 TEST_F(RoutineTest, RunOnWorkerRunsOffTheMainThreadAndResumesOnIt) {

@@ -2,6 +2,8 @@
 // refuses, and the limits of its reads.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "importer/FileLoader.h"
 #include "importer/ImportError.h"
 #include "importer/tests/ImportTestSupport.h"
@@ -97,6 +99,32 @@ TEST(FileLoaderTest, RefusesALinkThatLeadsOutOfItsRoot) {
     const FileLoader loader(root.Path());
     EXPECT_EQ(Refusal([&] { loader.Read("link.bin", {}); }), "link.bin: the path leaves the model's folder");
     EXPECT_EQ(loader.Read("inner-link.bin", {}).size(), 2u);
+}
+
+
+// A handle's real location decides, so neither a link to a folder outside
+// nor things that are not plain files (a folder, a pipe that would block a
+// read) get through; a root reached through a link still works.
+TEST(FileLoaderTest, ChecksWhereEachPathReallyLeads) {
+    testing::TemporaryFolder outside;
+    testing::TemporaryFolder root;
+    outside.Write("secret.bin", std::string("secret"));
+    std::filesystem::create_symlink(outside.Path(), root.Path() / "elsewhere");
+    std::filesystem::create_directory(root.Path() / "folder");
+    ASSERT_EQ(::mkfifo((root.Path() / "pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink(root.Path() / "missing.bin", root.Path() / "dangling.bin");
+    root.Write("model.gltf", std::string("{}"));
+    const FileLoader loader(root.Path());
+    EXPECT_EQ(Refusal([&] { loader.Read("elsewhere/secret.bin", {}); }),
+              "elsewhere/secret.bin: the path leaves the model's folder");
+    EXPECT_EQ(Refusal([&] { loader.Read("folder", {}); }), "folder: file not found");
+    EXPECT_EQ(Refusal([&] { loader.Read("pipe", {}); }), "pipe: file not found");
+    EXPECT_EQ(Refusal([&] { loader.Read("dangling.bin", {}); }), "dangling.bin: file not found");
+    EXPECT_EQ(Refusal([&] { loader.Read("absent.bin", {}); }), "absent.bin: file not found");
+
+    testing::TemporaryFolder links;
+    std::filesystem::create_symlink(root.Path(), links.Path() / "root");
+    EXPECT_EQ(FileLoader(links.Path() / "root").Read("model.gltf", {}).size(), 2u);
 }
 
 }  // namespace
