@@ -2,7 +2,6 @@
 #include "apps/script/ScriptRunner.h"
 
 #include <chrono>
-#include <thread>
 #include <variant>
 
 namespace siteview {
@@ -69,11 +68,9 @@ void ScriptRunner::Idle(double seconds) {
             return;
         }
         // Nothing can become due on the engine's side until a worker is done:
-        // let the workers have the processor instead of spinning frames.
-        const RoutineScheduler& routines = view_.GetScene().Routines();
-        if (routines.WaitingCount() > 0 && routines.AllWaitingOnWorkers()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        // let the workers have the processor instead of spinning frames, and
+        // go on as soon as one is done.
+        view_.GetScene().Routines().WaitForWorkers(IDLE_WAIT_SECONDS);
         RunFrame();
     }
 }

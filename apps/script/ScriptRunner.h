@@ -34,6 +34,8 @@ namespace siteview {
 class ScriptRunner : private ScriptPacing {
 public:
     static constexpr double FRAMES_PER_SECOND = 60;
+    // The longest an idle frame loop waits for a worker before its next frame.
+    static constexpr double IDLE_WAIT_SECONDS = 0.001;
     // Exit statuses of Run.
     static constexpr int SUCCESS = 0;
     static constexpr int PICTURE_FAILED = 1;
