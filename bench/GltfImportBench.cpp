@@ -23,10 +23,10 @@
 //              the engine's image decoder (it has none of its own);
 //   read-file  the model file read from disk by the FileLoader, the floor.
 // Each way makes one untimed import first, then each run records its median
-// time and its peak resident memory above what the process held before it (sampled every millisecond, on one more run that is
-// not timed). After the runs it prints, per input, siteview's
-// time as ratios of each peer's, the peaks, and siteview's longest
-// main-thread frame.
+// time and its peak resident memory above what the process held before it
+// (sampled every millisecond, on one more run that is not timed). After the
+// runs it prints, per input, siteview's time as ratios of each peer's, the
+// peaks, and siteview's longest main-thread frame.
 #include <benchmark/benchmark.h>
 #include <tiny_gltf.h>
 

@@ -1,20 +1,21 @@
 // ComponentRegistry: the scene's index of its live components, so that no
 // frame scans or casts components that did not change.
 //
-// It keeps every live component in creation order, one list per per-frame
-// hook of the components that override it (each step of the frame loop walks
-// only its own), the components not yet started that have a hook needing a
-// start (the first-frame step walks those and drops the started), and one list per
+// It keeps every live component in creation order, one list per per-frame hook
+// of the components that override it (each step of the frame loop walks only
+// its own), the components not yet started that have a hook needing a start
+// (the first-frame step walks those and drops the started), and one list per
 // component type that someone asked for by type. A type's list is made by one
 // scan the first time the type is asked for and is kept current from then on:
 // every added component is tested against the lists that exist, and the
 // destruction point takes destroyed components out of all lists in one pass
 // each. A resting component (Component::Rest) stays in its hook lists but
-// leaves the awake lists the frame loop walks, which are made again only in
-// a frame after some component rested or woke. The two kinds of rest
-// (Component::Rest, RestThroughViewChanges) are listed apart, so that a
-// wake of one kind never visits the other's components. Lists hold components whatever their activity; callers test
-// IsActiveAndAlive, which is what the hooks require too.
+// leaves the awake lists the frame loop walks, which are made again only in a
+// frame after some component rested or woke. The two kinds of rest
+// (Component::Rest, RestThroughViewChanges) are listed apart, so that a wake of
+// one kind never visits the other's components. Lists hold components whatever
+// their activity; callers test IsActiveAndAlive, which is what the hooks
+// require too.
 // The registry only points at components; their objects own them.
 #pragma once
 
