@@ -142,7 +142,7 @@ void Marker::SetColorMarker(const Color& innerColor, const Color& outerColor, fl
         const CircleMarker* ringOriginal = ringTemplate.Get();
         if (!ringOriginal) return;
         SceneObject& copy = GetScene().Instantiate(ringOriginal->Object(), CanvasObject());
-        if (CircleMarker* ring = copy.GetComponent<CircleMarker>()) mColorMarker = MakeRef(*ring);
+        if (CircleMarker* ring = copy.FindComponent<CircleMarker>()) mColorMarker = MakeRef(*ring);
     }
     CircleMarker* ring = mColorMarker.Get();
     if (!ring) return;

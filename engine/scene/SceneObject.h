@@ -72,12 +72,20 @@ public:
         for (uint16_t i = 0; i < lookupCount_; ++i) {
             if (lookups_[i].type == type) return static_cast<T*>(lookups_[i].answer);
         }
-        T* found = nullptr;
-        for (const auto& component : components_) {
-            if ((found = dynamic_cast<T*>(component.get()))) break;
-        }
+        T* found = FindComponent<T>();
         RememberLookup(type, found);
         return found;
+    }
+
+    // As GetComponent, without remembering the answer: for a question asked
+    // of an object once, such as of a fresh copy, where a remembered answer
+    // would only take room.
+    template <class T>
+    T* FindComponent() const {
+        for (const auto& component : components_) {
+            if (auto* found = dynamic_cast<T*>(component.get())) return found;
+        }
+        return nullptr;
     }
 
     // Components of type T on this object and its descendants, depth first.
