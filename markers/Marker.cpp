@@ -43,9 +43,9 @@ float FiniteRadius(float radius) {
 
 Marker::Marker(const Marker& other)
     : Cloneable(other),
+      useAssets(other.useAssets),
       ringTemplate(other.ringTemplate),
-      infoWindowTemplate(other.infoWindowTemplate),
-      useAssets(other.useAssets) {}
+      infoWindowTemplate(other.infoWindowTemplate) {}
 
 Marker::~Marker() {
     if (pickTable_) pickTable_->Remove(pickIndex_);
@@ -84,7 +84,7 @@ void Marker::RestFollowed(OverlayBatch* iconBatch, float iconWidth, float iconHe
         Rest();
         return;
     }
-    pickTable_->Follow(pickIndex_, iconBatch, iconBatch ? &iconSlot_ : nullptr, iconWidth, iconHeight);
+    pickTable_->Follow(pickIndex_, iconBatch, iconBatch ? &icon_->slot : nullptr, iconWidth, iconHeight);
     RestThroughViewChanges();
 }
 
@@ -96,9 +96,15 @@ void Marker::SetID(const std::string& id) {
     id_ = id;
 }
 
+const std::optional<std::string>& Marker::Path() const {
+    static const std::optional<std::string> none;
+    return icon_ ? icon_->path : none;
+}
+
 void Marker::SetPath(const std::optional<std::string>& path) {
-    if (path_ && path && *path_ == *path) return;
-    path_ = path;
+    const std::optional<std::string>& current = Path();
+    if (current && path && *current == *path) return;
+    if (path || icon_) Icon().path = path;
     needUpdate = true;
     Wake();
 }
@@ -136,7 +142,7 @@ void Marker::SetColorMarker(const Color& innerColor, const Color& outerColor, fl
         const CircleMarker* ringOriginal = ringTemplate.Get();
         if (!ringOriginal) return;
         SceneObject& copy = GetScene().Instantiate(ringOriginal->Object(), CanvasObject());
-        if (CircleMarker* ring = copy.GetComponent<CircleMarker>()) mColorMarker = MakeRef(*ring);
+        if (CircleMarker* ring = copy.FindComponent<CircleMarker>()) mColorMarker = MakeRef(*ring);
     }
     CircleMarker* ring = mColorMarker.Get();
     if (!ring) return;
@@ -187,7 +193,7 @@ void Marker::SetInfoWindowBaseDistance(float baseDistance) {
 
 std::string Marker::ToJavaString() const {
     const std::string separator(Help::Config::ParamSeparator);
-    return id_ + separator + Help::Util::ToJavaString(realPos_) + separator + path_.value_or("") + separator +
+    return id_ + separator + Help::Util::ToJavaString(realPos_) + separator + Path().value_or("") + separator +
            (Object().ActiveSelf() ? "True" : "False");
 }
 
@@ -206,7 +212,7 @@ void Marker::CalcValidClickRangeRadius() {
 }
 
 std::shared_ptr<Texture> Marker::LoadFromFile() const {
-    const std::string& file = path_.value_or("");
+    const std::string file = Path().value_or("");
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) throw std::runtime_error("cannot open icon file:" + file);
     std::ifstream stream(file, std::ios::binary);
@@ -244,7 +250,7 @@ void Marker::OnUpdate() {
     if (!needUpdate) return;
     // A failed load throws before needUpdate is cleared, so the next frame
     // tries again.
-    if (path_ && !useAssets) texture = LoadFromFile();
+    if (Path() && !useAssets) texture = LoadFromFile();
     needUpdate = false;
 }
 
@@ -255,7 +261,7 @@ Vec3 Marker::ProjectedPoint(const Camera& camera) {
 
 void Marker::OnGui(GuiRecorder& gui) {
     if (pickTable_) pickTable_->StopFollowing(pickIndex_);
-    iconSlot_.Release();
+    if (icon_) icon_->slot.Release();
     const Camera* camera = GetScene().MainCamera();
     if (!camera) return;
     const Vec3 point = ProjectedPoint(*camera);
@@ -283,25 +289,30 @@ void Marker::OnGui(GuiRecorder& gui) {
 }
 
 void Marker::DrawIcon(SceneObject& canvas, const Rect& onScreen) {
-    if (!icon_) icon_ = std::make_unique<IconDrawing>();
-    OverlayBatch* batch = icon_->batch.Get();
+    IconState& icon = Icon();
+    OverlayBatch* batch = icon.batch.Get();
     if (!batch || &batch->Object() != &canvas) {
         batch = &OverlayBatch::Of(canvas);
-        icon_->batch = MakeRef(*batch);
+        icon.batch = MakeRef(*batch);
     }
     const IconLook look{batch, texture.get(), onScreen};
-    if (look == icon_->look && !needUpdate && iconSlot_.Hold(*batch, Object())) {
+    if (look == icon.look && !needUpdate && icon.slot.Hold(*batch, Object())) {
         RestFollowed(batch, onScreen.width, onScreen.height);
         return;
     }
-    if (look == icon_->look && iconSlot_.Keep(*batch)) return;
+    if (look == icon.look && icon.slot.Keep(*batch)) return;
     // The same picture elsewhere moves the piece, without a new content.
-    const bool moved = look.batch == icon_->look.batch && look.texture == icon_->look.texture &&
-                       iconSlot_.MoveRect(*batch, onScreen);
+    const bool moved = look.batch == icon.look.batch && look.texture == icon.look.texture &&
+                       icon.slot.MoveRect(*batch, onScreen);
     if (!moved) {
-        iconSlot_.SetRect(*batch, OverlayBatch::Layer::Icons, texture, onScreen, Mat4::Identity(), Color::White());
+        icon.slot.SetRect(*batch, OverlayBatch::Layer::Icons, texture, onScreen, Mat4::Identity(), Color::White());
     }
-    icon_->look = look;
+    icon.look = look;
+}
+
+Marker::IconState& Marker::Icon() {
+    if (!icon_) icon_ = std::make_unique<IconState>(iconOrder_);
+    return *icon_;
 }
 
 SceneObject* Marker::CanvasObject() {

@@ -58,15 +58,15 @@ public:
     // Icon files larger than this are refused rather than read into memory.
     static constexpr long long MAX_ICON_FILE_BYTES = 64LL * 1024 * 1024;
 
+    // When true the icon is never loaded from the path.
+    bool useAssets = true;
+    // The icon is to be (re)loaded on the next frame.
+    bool needUpdate = true;
     // The ring, made on the first SetColorMarker.
     Ref<CircleMarker> mColorMarker;
     // Templates, assigned in the scene and copied from the template marker.
     Ref<CircleMarker> ringTemplate;
     Ref<CodeInfoWindow> infoWindowTemplate;
-    // When true the icon is never loaded from the path.
-    bool useAssets = true;
-    // The icon is to be (re)loaded on the next frame.
-    bool needUpdate = true;
     // The icon as drawn.
     std::shared_ptr<Texture> texture;
     Ref<CodeInfoWindow> codeInfoWindow;
@@ -84,7 +84,7 @@ public:
     // Stored only while the id is still NO_ID; otherwise logs
     // "can't reset id of Marker".
     void SetID(const std::string& id);
-    const std::optional<std::string>& Path() const { return path_; }
+    const std::optional<std::string>& Path() const;
     // A different path (or a first one) is loaded on the next frame; none
     // clears the path and keeps the picture.
     void SetPath(const std::optional<std::string>& path);
@@ -166,27 +166,33 @@ private:
     Vec3 ProjectedPoint(const Camera& camera);
     void DrawIcon(SceneObject& canvas, const Rect& onScreen);
 
-    std::optional<std::string> path_;
     // The screen state while the marker is in no pick table.
     Vec3 screenPos_;
     float validClickRangeRadius_ = 0;
     float validClickRadiusScale_ = 1;
-    std::string id_ = NO_ID;
     int width_ = 10;
     int height_ = 10;
     Vec3 realPos_;
     bool inFront_ = true;
+    std::string id_ = NO_ID;
     Ref<SceneObject> canvas_;
     std::shared_ptr<MarkerPickTable> pickTable_;
     size_t pickIndex_ = 0;
-    // The batch an icon marker draws its icon in and what it drew last;
-    // made at the first icon, so a ring marker does without.
-    struct IconDrawing {
+    // The icon's place in the overlay's drawing order, taken when the marker
+    // is made, for the slot made with its first icon.
+    uint64_t iconOrder_ = OverlayBatch::Slot::NewOrder();
+    // What only a marker with an icon needs: its path, the batch it draws
+    // its icon in, what it drew last and its piece there. Made at the first
+    // path or icon, so a ring marker does without.
+    struct IconState {
+        explicit IconState(uint64_t order) : slot(order) {}
+        std::optional<std::string> path;
         Ref<OverlayBatch> batch;
         IconLook look;
+        OverlayBatch::Slot slot;
     };
-    std::unique_ptr<IconDrawing> icon_;
-    OverlayBatch::Slot iconSlot_;
+    IconState& Icon();
+    std::unique_ptr<IconState> icon_;
 };
 
 }  // namespace siteview

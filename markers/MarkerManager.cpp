@@ -47,7 +47,7 @@ Marker* MarkerManager::CreateMarker(const std::string& id) {
         return nullptr;
     }
     SceneObject& copy = GetScene().Instantiate(original->Object());
-    Marker* marker = copy.GetComponent<Marker>();
+    Marker* marker = copy.FindComponent<Marker>();
     if (!marker) {
         GetScene().Destroy(copy);
         return nullptr;

@@ -43,23 +43,24 @@ class SceneObject;
 
 class MarkerPickTable {
 public:
+    // The flags sit together and the pointers last, leaving no padding.
     struct Entry {
         Vec3 screenPos;
         float radius = 0;
         bool inFront = true;
-        Marker* marker = nullptr;
-        Vec3 worldPos;
-        // Pixels from the bottom-left and depth, as of the last projection.
-        Vec3 projected;
         // The world position changed since it was last projected.
         bool stale = true;
         // Followed while the marker rests (Follow), with its icon's piece,
         // if any, and the icon's size.
         bool following = false;
-        OverlayBatch* iconBatch = nullptr;
-        OverlayBatch::Slot* iconSlot = nullptr;
+        Vec3 worldPos;
+        // Pixels from the bottom-left and depth, as of the last projection.
+        Vec3 projected;
         float iconWidth = 0;
         float iconHeight = 0;
+        Marker* marker = nullptr;
+        OverlayBatch* iconBatch = nullptr;
+        OverlayBatch::Slot* iconSlot = nullptr;
     };
 
     // A new entry for marker; returns its index.

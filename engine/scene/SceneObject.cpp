@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 #include "engine/scene/Scene.h"
 
@@ -14,7 +15,7 @@ constexpr size_t INITIAL_COMPONENT_CAPACITY = 4;
 }  // namespace
 
 SceneObject::SceneObject(Scene& scene, std::string name, bool isTemplate)
-    : transform(*this), scene_(&scene), name_(std::move(name)), isTemplate_(isTemplate) {}
+    : transform(*this), isTemplate_(isTemplate), scene_(&scene), name_(std::move(name)) {}
 
 void SceneObject::SetName(std::string name) {
     name_ = std::move(name);
@@ -82,11 +83,28 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     // the list's regrowth from one to two to four.
     if (components_.empty()) components_.reserve(INITIAL_COMPONENT_CAPACITY);
     components_.push_back(std::move(component));
-    lookups_.clear();
+    ForgetLookups();
     scene_->NoteStructureChange();
     if (isTemplate_) return;
     scene_->Register(added);
     if (ActiveInHierarchy()) scene_->RunCreated(added);
+}
+
+void SceneObject::RememberLookup(const std::type_info* type, void* answer) const {
+    // Past the count's range answers are worked out each time instead.
+    if (lookupCount_ == std::numeric_limits<uint16_t>::max()) return;
+    // Exactly the room needed: an object is asked about a few types, each
+    // once, so growing one answer at a time costs little and wastes none.
+    auto grown = std::make_unique<Lookup[]>(size_t{lookupCount_} + 1);
+    std::copy_n(lookups_.get(), lookupCount_, grown.get());
+    grown[lookupCount_] = {type, answer};
+    lookups_ = std::move(grown);
+    ++lookupCount_;
+}
+
+void SceneObject::ForgetLookups() {
+    lookups_.reset();
+    lookupCount_ = 0;
 }
 
 void SceneObject::MarkDestroyed() {

@@ -10,6 +10,7 @@
 // them at its next destruction point, and their Refs then read as empty.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,15 +69,23 @@ public:
     template <class T>
     T* GetComponent() const {
         const std::type_info* type = &typeid(T);
-        for (const auto& [askedType, answer] : lookups_) {
-            if (askedType == type) return static_cast<T*>(answer);
+        for (uint16_t i = 0; i < lookupCount_; ++i) {
+            if (lookups_[i].type == type) return static_cast<T*>(lookups_[i].answer);
         }
-        T* found = nullptr;
-        for (const auto& component : components_) {
-            if ((found = dynamic_cast<T*>(component.get()))) break;
-        }
-        lookups_.emplace_back(type, found);
+        T* found = FindComponent<T>();
+        RememberLookup(type, found);
         return found;
+    }
+
+    // As GetComponent, without remembering the answer: for a question asked
+    // of an object once, such as of a fresh copy, where a remembered answer
+    // would only take room.
+    template <class T>
+    T* FindComponent() const {
+        for (const auto& component : components_) {
+            if (auto* found = dynamic_cast<T*>(component.get())) return found;
+        }
+        return nullptr;
     }
 
     // Components of type T on this object and its descendants, depth first.
@@ -92,16 +101,27 @@ public:
     Scene& GetScene() const { return *scene_; }
     Ref<SceneObject> SelfRef() { return Ref<SceneObject>(weak_from_this()); }
 
-    Transform transform;
+    // Its tail padding holds the object's flags, which keeps every object
+    // a slot smaller on the heap.
+    [[no_unique_address]] Transform transform;
 
 private:
     friend class Scene;
+
+    // A remembered GetComponent answer: the type asked for, and the T* found
+    // (or null).
+    struct Lookup {
+        const std::type_info* type;
+        void* answer;
+    };
 
     void Attach(std::unique_ptr<Component> component);
     void MarkDestroyed();
     // Recomputes activeInHierarchy_ from the own flag and the parent's, and
     // passes a change on to the children.
     void RefreshActiveInHierarchy();
+    void RememberLookup(const std::type_info* type, void* answer) const;
+    void ForgetLookups();
 
     template <class T>
     void CollectComponents(std::vector<T*>& found, bool includeInactive) const {
@@ -112,18 +132,21 @@ private:
         for (const SceneObject* child : children_) child->CollectComponents<T>(found, includeInactive);
     }
 
-    Scene* scene_;
-    std::string name_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool isTemplate_;
     bool destroyed_ = false;
+    // How many answers lookups_ holds, which is its room too.
+    mutable uint16_t lookupCount_ = 0;
+    Scene* scene_;
+    std::string name_;
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    // GetComponent's remembered answers: the type asked for, and the T* found
-    // (or null). Cleared whenever a component is added.
-    mutable std::vector<std::pair<const std::type_info*, void*>> lookups_;
+    // GetComponent's remembered answers, forgotten whenever a component is
+    // added. A handful of types are asked of an object, and an object asked
+    // nothing has no room for them.
+    mutable std::unique_ptr<Lookup[]> lookups_;
 };
 
 template <class T>

@@ -169,6 +169,22 @@ TEST(Overlay, AnchoredRectanglesFollowTheViewAndTheirParent) {
     EXPECT_EQ(corner.GetUiRect()->ScreenPosition(), Vec3(624, 464, 0));
 }
 
+TEST(Overlay, ACopyOfAnAnchoredRectangleIsAnchoredAlikeAndOnItsOwn) {
+    OverlayFixture f;
+    Image& corner = f.Element("corner", nullptr, {64, 64}, {1, 1});
+    corner.GetUiRect()->AnchorTo({1, 1}, {-16, -16});
+    UiRect& copy = *f.scene.Instantiate(corner.Object(), &f.canvas).GetComponent<UiRect>();
+    EXPECT_TRUE(copy.IsAnchored());
+    EXPECT_EQ(copy.AnchorPoint(), Vec2(1, 1));
+    EXPECT_EQ(copy.AnchorOffset(), Vec2(-16, -16));
+
+    copy.AnchorTo({0, 0}, {16, 16});
+    f.Frames(1);
+    EXPECT_EQ(copy.ScreenPosition(), Vec3(16, 16, 0));
+    EXPECT_EQ(corner.GetUiRect()->ScreenPosition(), Vec3(1264, 704, 0));
+    EXPECT_EQ(corner.GetUiRect()->AnchorPoint(), Vec2(1, 1));
+}
+
 TEST(Overlay, DrawsInHierarchyOrderAndSkipsWhatIsNotShown) {
     OverlayFixture f;
     f.scene.CreateObject("second camera").AddComponent<Camera>().depth = 1;

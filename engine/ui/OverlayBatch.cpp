@@ -224,6 +224,8 @@ OverlayBatch::Slot::Slot() : order_(NewStamp()) {}
 
 OverlayBatch::Slot::Slot(const Slot&) : order_(NewStamp()) {}
 
+uint64_t OverlayBatch::Slot::NewOrder() { return NewStamp(); }
+
 OverlayBatch::Slot::~Slot() {
     OverlayBatch* batch = batch_.Get();
     if (batch && batch->serial_ == batchSerial_) batch->Free(record_);

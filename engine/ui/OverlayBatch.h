@@ -105,10 +105,14 @@ public:
     // kept. Handing it to another batch moves it there. A copy (of a cloned
     // element) is a new, empty slot that takes its place after every slot
     // made before it: so is a slot copied by a growing vector, and a vector
-    // of slots is reserved before they are made.
+    // of slots is reserved before they are made. An element that makes its
+    // slot only when it first draws takes the slot's place early (NewOrder)
+    // and makes the slot with it: the slot then stands where one made at
+    // that time would.
     class Slot {
     public:
         Slot();
+        explicit Slot(uint64_t order) : order_(order) {}
         Slot(const Slot&);
         Slot& operator=(const Slot&) = delete;
         ~Slot();
@@ -143,6 +147,9 @@ public:
         // is handed in or kept. An element that woke from a rest releases its
         // slots before it hands them in anew.
         void Release();
+
+        // A place in the drawing order, taken now, for a slot made later.
+        static uint64_t NewOrder();
 
     private:
         friend class OverlayBatch;

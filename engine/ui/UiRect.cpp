@@ -16,6 +16,15 @@ bool IsFinite(Vec2 value) { return std::isfinite(value.x) && std::isfinite(value
 
 }  // namespace
 
+UiRect::UiRect(const UiRect& other)
+    : Cloneable(other),
+      anchored_(other.anchored_),
+      laidOutByOwner_(other.laidOutByOwner_),
+      size_(other.size_),
+      pivot_(other.pivot_),
+      revision_(other.revision_),
+      anchor_(other.anchor_ ? std::make_unique<Anchor>(*other.anchor_) : nullptr) {}
+
 UiRect& UiRect::GetOrAdd(SceneObject& object) {
     if (UiRect* existing = object.GetComponent<UiRect>()) return *existing;
     return object.AddComponent<UiRect>();
@@ -57,8 +66,9 @@ void UiRect::SetScreenPosition(const Vec3& position) { SetScreenPositionOf(Objec
 void UiRect::AnchorTo(Vec2 point, Vec2 offset) {
     if (!IsFinite(point) || !IsFinite(offset)) return;
     anchored_ = true;
-    anchorPoint_ = point;
-    anchorOffset_ = offset;
+    if (!anchor_) anchor_ = std::make_unique<Anchor>();
+    anchor_->point = point;
+    anchor_->offset = offset;
     NoteChange();
 }
 

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
@@ -36,6 +37,9 @@ namespace siteview {
 
 class UiRect : public Cloneable<UiRect> {
 public:
+    UiRect() = default;
+    UiRect(const UiRect& other);
+
     // The object's UiRect, added when it has none.
     static UiRect& GetOrAdd(SceneObject& object);
 
@@ -56,8 +60,8 @@ public:
     void AnchorTo(Vec2 point, Vec2 offset);
     void ClearAnchor();
     bool IsAnchored() const { return anchored_; }
-    Vec2 AnchorPoint() const { return anchorPoint_; }
-    Vec2 AnchorOffset() const { return anchorOffset_; }
+    Vec2 AnchorPoint() const { return anchor_ ? anchor_->point : Vec2{}; }
+    Vec2 AnchorOffset() const { return anchor_ ? anchor_->offset : Vec2{}; }
 
     bool IsLaidOutByOwner() const { return laidOutByOwner_; }
     // A change counts as one of the scene's make-up (Scene::StructureRevision):
@@ -71,13 +75,19 @@ public:
 private:
     void NoteChange();
 
+    // Where an anchored rectangle stands; made at the first anchoring and
+    // kept, so that most rectangles, never anchored, do without.
+    struct Anchor {
+        Vec2 point;
+        Vec2 offset;
+    };
+
+    bool anchored_ = false;
+    bool laidOutByOwner_ = false;
     Vec2 size_{100, 100};
     Vec2 pivot_{0.5f, 0.5f};
-    bool anchored_ = false;
-    Vec2 anchorPoint_;
-    Vec2 anchorOffset_;
-    bool laidOutByOwner_ = false;
     uint64_t revision_ = 0;
+    std::unique_ptr<Anchor> anchor_;
 };
 
 }  // namespace siteview

@@ -256,6 +256,24 @@ TEST(Marker, MarkersShowingTheSamePictureShareOneTextureAndOneDraw) {
     EXPECT_EQ(f.LastList().overlay.size(), 2u) << "one draw per picture";
 }
 
+TEST(Marker, AnIconGivenLaterIsDrawnInTheOrderTheMarkersWereMade) {
+    MarkerFixture f;
+    f.markers->AddMarkerByColor("first", Color::White(), Color::Blue(), 0.4f);
+    f.markers->SetPosition("first", {-2, 0, 10});
+    f.markers->AddMarker("second", f.Icon("second.png"), false);
+    f.markers->SetPosition("second", {2, 0, 10});
+    f.Frames();
+    f.markers->SetPath("first", f.Icon("first.png", 5, 5), false);
+    f.Frames(2);
+
+    std::vector<const Texture*> icons;
+    for (const OverlayDraw& draw : f.LastList().overlay) {
+        if (draw.texture) icons.push_back(draw.texture.get());
+    }
+    const std::vector<const Texture*> inOrderMade{f.Get("first").texture.get(), f.Get("second").texture.get()};
+    EXPECT_EQ(icons, inOrderMade) << "the first marker's icon, shown after the second's, is still drawn first";
+}
+
 TEST(Marker, TheInfoWindowIsMadeOnceAndTakesItsTextEvenWhenHidden) {
     MarkerFixture f;
     f.markers->AddMarker("m", "", true);
