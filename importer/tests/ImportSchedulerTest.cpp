@@ -90,22 +90,32 @@ TEST_P(ImportSchedulerTest, KeepsTheWholeFrameWithinTheBudget) {
 }
 
 // A frame whose other work overruns the budget on its own still lets the
-// import use its guaranteed share, not one unit a frame.
+// import use its guaranteed share, not one unit a frame. This bound is a
+// lower one, which a preempted unit can spoil (its cost then counts as the
+// expectation for the next ones): the frames are run again, up to a few
+// times, before the test fails.
 TEST(ImportSchedulerBusySceneTest, StillMakesHeadwayWhenTheFrameIsOverBudget) {
-    testing::RoutineRunner runner;
-    SceneObject& object = runner.scene.CreateObject("Importer");
-    object.AddComponent<BusyFrame>().updateSeconds = 0.006;
-    ImportScheduler& scheduler = ImportScheduler::FindOrAdd(object);
-    runner.Frame();
-
-    std::vector<int> unitsPerFrame;
-    runner.scene.Routines().Start(RunUnits(scheduler, 0.0001, 1000, unitsPerFrame));
-    for (int frame = 0; frame < 6; ++frame) runner.Frame();
-
-    ASSERT_GE(unitsPerFrame.size(), 6u);
+    constexpr int ATTEMPTS = 3;
     int units = 0;
-    for (size_t frame = 2; frame + 1 < unitsPerFrame.size(); ++frame) units += unitsPerFrame[frame];
-    EXPECT_GT(units, static_cast<int>(unitsPerFrame.size()) * 2);
+    size_t frames = 0;
+    for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+        testing::RoutineRunner runner;
+        SceneObject& object = runner.scene.CreateObject("Importer");
+        object.AddComponent<BusyFrame>().updateSeconds = 0.006;
+        ImportScheduler& scheduler = ImportScheduler::FindOrAdd(object);
+        runner.Frame();
+
+        std::vector<int> unitsPerFrame;
+        runner.scene.Routines().Start(RunUnits(scheduler, 0.0001, 1000, unitsPerFrame));
+        for (int frame = 0; frame < 6; ++frame) runner.Frame();
+
+        ASSERT_GE(unitsPerFrame.size(), 6u);
+        units = 0;
+        for (size_t frame = 2; frame + 1 < unitsPerFrame.size(); ++frame) units += unitsPerFrame[frame];
+        frames = unitsPerFrame.size();
+        if (units > static_cast<int>(frames) * 2) break;
+    }
+    EXPECT_GT(units, static_cast<int>(frames) * 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ImportSchedulerTest,
