@@ -2,7 +2,9 @@
 #include "importer/SceneBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <memory>
 #include <utility>
 
 #include "engine/async/Worker.h"
@@ -29,10 +31,44 @@ bool Gone(const Ref<SceneObject>& object) {
     return !target || target->IsDestroyed();
 }
 
+// The handles of the built nodes by node index, in blocks made when the walk
+// first reaches one: a large model's table is laid out a block at a time
+// across the units, not all in the first one, where fresh pages are slow to
+// come by while the workers convert.
+class BuiltNodes {
+public:
+    explicit BuiltNodes(size_t nodeCount) : blocks_((nodeCount + BLOCK_SIZE - 1) / BLOCK_SIZE) {}
+
+    // Whether the node's object was made and has not been freed since.
+    bool Has(size_t node) const {
+        const std::unique_ptr<Block>& block = blocks_[node / BLOCK_SIZE];
+        return block && static_cast<bool>((*block)[node % BLOCK_SIZE]);
+    }
+    void Set(size_t node, Ref<SceneObject> object) {
+        std::unique_ptr<Block>& block = blocks_[node / BLOCK_SIZE];
+        if (!block) block = std::make_unique<Block>();
+        (*block)[node % BLOCK_SIZE] = std::move(object);
+    }
+    // Moves out every node's handle, empty for those not built.
+    std::vector<Ref<SceneObject>> TakeAll(size_t nodeCount) {
+        std::vector<Ref<SceneObject>> all(nodeCount);
+        for (size_t node = 0; node < nodeCount; ++node) {
+            if (std::unique_ptr<Block>& block = blocks_[node / BLOCK_SIZE])
+                all[node] = std::move((*block)[node % BLOCK_SIZE]);
+        }
+        return all;
+    }
+
+private:
+    static constexpr size_t BLOCK_SIZE = 1024;
+    using Block = std::array<Ref<SceneObject>, BLOCK_SIZE>;
+    std::vector<std::unique_ptr<Block>> blocks_;
+};
+
 // Frees the handles at the next frame's routine step: releasing tens of
 // thousands of them costs about a millisecond, which the frame that built the
 // last node has no room for.
-Routine ReleaseNextFrame([[maybe_unused]] std::vector<Ref<SceneObject>> handles) { co_await NextFrame{}; }
+Routine ReleaseNextFrame([[maybe_unused]] BuiltNodes handles) { co_await NextFrame{}; }
 
 }  // namespace
 
@@ -170,7 +206,7 @@ RoutineOf<Ref<SceneObject>> SceneBuilder::BuildAll(int sceneIndex, bool show, Re
     const Ref<SceneObject> root = rootObject.SelfRef();
     lastScene = root;
 
-    std::vector<Ref<SceneObject>> built(model_.nodes.size());
+    BuiltNodes built(model_.nodes.size());
     // Depth first, children in file order: the stack holds (node, parent) pairs.
     std::vector<std::pair<int, Ref<SceneObject>>> pending;
     for (auto node = roots.rbegin(); node != roots.rend(); ++node) pending.emplace_back(*node, root);
@@ -200,7 +236,7 @@ RoutineOf<Ref<SceneObject>> SceneBuilder::BuildAll(int sceneIndex, bool show, Re
         }
         const auto [nodeIndex, parent] = pending.back();
         SceneObject* parentObject = parent.Get();
-        if (!parentObject || parentObject->IsDestroyed() || built[static_cast<size_t>(nodeIndex)]) {
+        if (!parentObject || parentObject->IsDestroyed() || built.Has(static_cast<size_t>(nodeIndex))) {
             // A branch destroyed while building, or a node listed twice by the scene.
             pending.pop_back();
             continue;
@@ -218,7 +254,7 @@ RoutineOf<Ref<SceneObject>> SceneBuilder::BuildAll(int sceneIndex, bool show, Re
         pending.pop_back();
         SceneObject& object = scene_.CreateObject(node.name, parentObject);
         const size_t objects = 1 + BuildNode(nodeIndex, object);
-        built[static_cast<size_t>(nodeIndex)] = object.SelfRef();
+        built.Set(static_cast<size_t>(nodeIndex), object.SelfRef());
         for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
             pending.emplace_back(*child, object.SelfRef());
         }
@@ -235,7 +271,7 @@ RoutineOf<Ref<SceneObject>> SceneBuilder::BuildAll(int sceneIndex, bool show, Re
         CheckAlive(root);
         auto& player = root.Get()->AddComponent<AnimationPlayer>();
         player.clips = model_.animations;
-        player.targets = std::move(built);
+        player.targets = built.TakeAll(model_.nodes.size());
     } else {
         scene_.Routines().Start(ReleaseNextFrame(std::move(built)));
     }
