@@ -44,21 +44,38 @@ void ImportScheduler::RollOver() {
     workedThisFrame_ = false;
 }
 
-bool ImportScheduler::BudgetSpent() {
-    RollOver();
-    if (!workedThisFrame_) return false;
-    // Outside a frame the scene's stopwatch is idle and the units' own sum counts.
-    const double used = std::max(GetScene().FrameElapsedSeconds(), spentSeconds_);
-    const double room = std::max(UNIT_HEADROOM * expectedUnitSeconds_, RESERVED_SHARE * frameBudgetSeconds);
-    if (spentSeconds_ + room < GUARANTEED_SHARE * frameBudgetSeconds) return false;
-    return !(used + room + tailSeconds_ < frameBudgetSeconds);
+size_t ImportScheduler::UnitsFitting(double room, double unitRoom) const {
+    if (!(unitRoom > 0)) return MAX_GROUP_UNITS;
+    const double more = room / unitRoom;
+    if (!(more < static_cast<double>(MAX_GROUP_UNITS - 1))) return MAX_GROUP_UNITS;
+    return 1 + static_cast<size_t>(std::max(more, 0.0));
 }
 
-void ImportScheduler::Charge(double seconds) {
+size_t ImportScheduler::UnitsAllowed() {
+    RollOver();
+    if (!workedThisFrame_) return 1;
+    const double room = std::max(UNIT_HEADROOM * expectedUnitSeconds_, RESERVED_SHARE * frameBudgetSeconds);
+    const double unitRoom = UNIT_HEADROOM * expectedUnitSeconds_;
+    // Each further unit of a group is assumed to cost its room, and must
+    // still pass the check the one-at-a-time way would make before it.
+    const double guaranteedLeft = GUARANTEED_SHARE * frameBudgetSeconds - (spentSeconds_ + room);
+    const size_t guaranteed = guaranteedLeft > 0 ? UnitsFitting(guaranteedLeft, unitRoom) : 0;
+    if (guaranteed == MAX_GROUP_UNITS) return guaranteed;
+    // Outside a frame the scene's stopwatch is idle and the units' own sum counts.
+    const double used = std::max(GetScene().FrameElapsedSeconds(), spentSeconds_);
+    const double frameLeft = frameBudgetSeconds - (used + room + tailSeconds_);
+    const size_t fitting = frameLeft > 0 ? UnitsFitting(frameLeft, unitRoom) : 0;
+    return std::max(guaranteed, fitting);
+}
+
+void ImportScheduler::Charge(double seconds, size_t units) {
     RollOver();
     workedThisFrame_ = true;
-    const double unit = Finite(seconds);
-    spentSeconds_ += unit;
+    const double spent = Finite(seconds);
+    spentSeconds_ += spent;
+    // A group's units count at their mean, and the expectation decays once
+    // per charge, not per unit, so a group lowers it no faster than one unit.
+    const double unit = spent / static_cast<double>(std::max<size_t>(units, 1));
     expectedUnitSeconds_ = std::max(unit, expectedUnitSeconds_ * EXPECTATION_DECAY);
     lastUnitEndSeconds_ = std::max(GetScene().FrameElapsedSeconds(), spentSeconds_);
 }

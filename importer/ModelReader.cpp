@@ -345,9 +345,11 @@ std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
     }
     auto data = std::make_shared<ModelData>();
     ConvertLayout(model, maxConvertedBytes, *data);
-    if (request.stream) request.stream->Publish(data, PrimitiveBounds(model));
-    // Freeing the parsed JSON takes a while: the main thread may build meanwhile.
+    // Freeing the parsed JSON gives its pages back to the system, which stalls
+    // the other threads' page faults meanwhile: it is done before the main
+    // thread starts building, not while it does.
     ForgetJsonStrings(model);
+    if (request.stream) request.stream->Publish(data, PrimitiveBounds(model));
 
     std::atomic<bool> stopDecoding = false;
     std::future<DecodedImages> images;

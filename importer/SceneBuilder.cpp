@@ -1,7 +1,10 @@
-// SceneBuilder: the node walk, one unit of work per node.
+// SceneBuilder: the node walk, one unit of work per object made.
 #include "importer/SceneBuilder.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <memory>
 #include <utility>
 
 #include "engine/async/Worker.h"
@@ -28,10 +31,44 @@ bool Gone(const Ref<SceneObject>& object) {
     return !target || target->IsDestroyed();
 }
 
+// The handles of the built nodes by node index, in blocks made when the walk
+// first reaches one: a large model's table is laid out a block at a time
+// across the units, not all in the first one, where fresh pages are slow to
+// come by while the workers convert.
+class BuiltNodes {
+public:
+    explicit BuiltNodes(size_t nodeCount) : blocks_((nodeCount + BLOCK_SIZE - 1) / BLOCK_SIZE) {}
+
+    // Whether the node's object was made and has not been freed since.
+    bool Has(size_t node) const {
+        const std::unique_ptr<Block>& block = blocks_[node / BLOCK_SIZE];
+        return block && static_cast<bool>((*block)[node % BLOCK_SIZE]);
+    }
+    void Set(size_t node, Ref<SceneObject> object) {
+        std::unique_ptr<Block>& block = blocks_[node / BLOCK_SIZE];
+        if (!block) block = std::make_unique<Block>();
+        (*block)[node % BLOCK_SIZE] = std::move(object);
+    }
+    // Moves out every node's handle, empty for those not built.
+    std::vector<Ref<SceneObject>> TakeAll(size_t nodeCount) {
+        std::vector<Ref<SceneObject>> all(nodeCount);
+        for (size_t node = 0; node < nodeCount; ++node) {
+            if (std::unique_ptr<Block>& block = blocks_[node / BLOCK_SIZE])
+                all[node] = std::move((*block)[node % BLOCK_SIZE]);
+        }
+        return all;
+    }
+
+private:
+    static constexpr size_t BLOCK_SIZE = 1024;
+    using Block = std::array<Ref<SceneObject>, BLOCK_SIZE>;
+    std::vector<std::unique_ptr<Block>> blocks_;
+};
+
 // Frees the handles at the next frame's routine step: releasing tens of
 // thousands of them costs about a millisecond, which the frame that built the
 // last node has no room for.
-Routine ReleaseNextFrame([[maybe_unused]] std::vector<Ref<SceneObject>> handles) { co_await NextFrame{}; }
+Routine ReleaseNextFrame([[maybe_unused]] BuiltNodes handles) { co_await NextFrame{}; }
 
 }  // namespace
 
@@ -69,13 +106,13 @@ bool SceneBuilder::NodeReady(const ModelNode& node) {
     return true;
 }
 
-bool SceneBuilder::BudgetSpent() const {
+size_t SceneBuilder::UnitsAllowed() const {
     ImportScheduler* scheduler = scheduler_.Get();
-    return !scheduler || scheduler->BudgetSpent();
+    return scheduler ? scheduler->UnitsAllowed() : 0;
 }
 
-void SceneBuilder::Charge(double seconds) const {
-    if (ImportScheduler* scheduler = scheduler_.Get()) scheduler->Charge(seconds);
+void SceneBuilder::Charge(double seconds, size_t units) const {
+    if (ImportScheduler* scheduler = scheduler_.Get()) scheduler->Charge(seconds, units);
 }
 
 void SceneBuilder::CheckAlive(const Ref<SceneObject>& root) const {
@@ -140,7 +177,7 @@ RoutineOf<Ref<SceneObject>> SceneBuilder::Build(int sceneIndex, bool show, Ref<S
 }
 
 RoutineOf<Ref<SceneObject>> SceneBuilder::BuildAll(int sceneIndex, bool show, Ref<SceneObject>& lastScene) {
-    if (BudgetSpent()) co_await NextFrame{};
+    if (UnitsAllowed() == 0) co_await NextFrame{};
     // Finding the roots and counting the objects is the first unit.
     SteadyClock::time_point setupStart = SteadyClock::now();
     std::string sceneName;
@@ -169,45 +206,62 @@ RoutineOf<Ref<SceneObject>> SceneBuilder::BuildAll(int sceneIndex, bool show, Re
     const Ref<SceneObject> root = rootObject.SelfRef();
     lastScene = root;
 
-    std::vector<Ref<SceneObject>> built(model_.nodes.size());
+    BuiltNodes built(model_.nodes.size());
     // Depth first, children in file order: the stack holds (node, parent) pairs.
     std::vector<std::pair<int, Ref<SceneObject>>> pending;
     for (auto node = roots.rbegin(); node != roots.rend(); ++node) pending.emplace_back(*node, root);
-    // One clock reading per node: each unit runs from the end of the one before.
+    // A unit is an object made. The scheduler grants units in groups; the
+    // clock is read once per group, which runs from the end of the one before.
     SteadyClock::time_point start = SteadyClock::now();
-    Charge(SecondsBetween(setupStart, start));
+    Charge(SecondsBetween(setupStart, start), 1);
+    size_t granted = 0;
+    size_t made = 0;
+    const auto chargeGroup = [&] {
+        if (made == 0) return;
+        const SteadyClock::time_point end = SteadyClock::now();
+        Charge(SecondsBetween(start, end), made);
+        start = end;
+        made = 0;
+    };
     while (!pending.empty()) {
-        if (BudgetSpent()) {
-            co_await NextFrame{};
-            CheckAlive(root);
-            start = SteadyClock::now();
+        if (granted == 0) {
+            chargeGroup();
+            granted = UnitsAllowed();
+            if (granted == 0) {
+                co_await NextFrame{};
+                CheckAlive(root);
+                start = SteadyClock::now();
+                granted = std::max<size_t>(UnitsAllowed(), 1);
+            }
         }
         const auto [nodeIndex, parent] = pending.back();
         SceneObject* parentObject = parent.Get();
-        if (!parentObject || parentObject->IsDestroyed() || built[static_cast<size_t>(nodeIndex)]) {
+        if (!parentObject || parentObject->IsDestroyed() || built.Has(static_cast<size_t>(nodeIndex))) {
             // A branch destroyed while building, or a node listed twice by the scene.
             pending.pop_back();
             continue;
         }
         const ModelNode& node = model_.nodes[static_cast<size_t>(nodeIndex)];
         if (!NodeReady(node)) {
+            chargeGroup();
             std::future<void> change = NextChange();
             if (!NodeReady(node)) co_await WorkerResult(std::move(change));
             CheckAlive(root);
             start = SteadyClock::now();
+            granted = 0;
             continue;
         }
         pending.pop_back();
         SceneObject& object = scene_.CreateObject(node.name, parentObject);
-        BuildNode(nodeIndex, object);
-        built[static_cast<size_t>(nodeIndex)] = object.SelfRef();
+        const size_t objects = 1 + BuildNode(nodeIndex, object);
+        built.Set(static_cast<size_t>(nodeIndex), object.SelfRef());
         for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
             pending.emplace_back(*child, object.SelfRef());
         }
-        const SteadyClock::time_point end = SteadyClock::now();
-        Charge(SecondsBetween(start, end));
-        start = end;
+        made += objects;
+        granted -= std::min(granted, objects);
     }
+    chargeGroup();
     while (!ReadDone()) {
         std::future<void> change = NextChange();
         if (!ReadDone()) co_await WorkerResult(std::move(change));
@@ -217,28 +271,29 @@ RoutineOf<Ref<SceneObject>> SceneBuilder::BuildAll(int sceneIndex, bool show, Re
         CheckAlive(root);
         auto& player = root.Get()->AddComponent<AnimationPlayer>();
         player.clips = model_.animations;
-        player.targets = std::move(built);
+        player.targets = built.TakeAll(model_.nodes.size());
     } else {
         scene_.Routines().Start(ReleaseNextFrame(std::move(built)));
     }
     co_return root;
 }
 
-void SceneBuilder::BuildNode(int nodeIndex, SceneObject& object) {
+size_t SceneBuilder::BuildNode(int nodeIndex, SceneObject& object) {
     const ModelNode& node = model_.nodes[static_cast<size_t>(nodeIndex)];
     object.transform.SetLocalPosition(node.position);
     object.transform.SetLocalRotation(node.rotation);
     object.transform.SetLocalScale(node.scale);
-    if (node.mesh < 0) return;
+    if (node.mesh < 0) return 0;
     const ModelMesh& mesh = model_.meshes[static_cast<size_t>(node.mesh)];
     if (mesh.primitives.size() == 1) {
         AddPrimitive(mesh.primitives.front(), node.hasSkin, object);
-        return;
+        return 0;
     }
     for (size_t i = 0; i < mesh.primitives.size(); ++i) {
         const std::string name = (mesh.name.empty() ? "Primitive" : mesh.name) + " " + std::to_string(i);
         AddPrimitive(mesh.primitives[i], node.hasSkin, scene_.CreateObject(name, &object));
     }
+    return mesh.primitives.size();
 }
 
 void SceneBuilder::AddPrimitive(const ModelPrimitive& primitive, bool nodeHasSkin, SceneObject& object) {

@@ -77,10 +77,12 @@ private:
     std::future<void> NextChange();
     // Whether the node's mesh and the materials it uses can be read yet.
     bool NodeReady(const ModelNode& node);
-    void BuildNode(int nodeIndex, SceneObject& object);
+    // Returns how many objects it made below the node's own.
+    size_t BuildNode(int nodeIndex, SceneObject& object);
     void AddPrimitive(const ModelPrimitive& primitive, bool nodeHasSkin, SceneObject& object);
-    bool BudgetSpent() const;
-    void Charge(double seconds) const;
+    // The scheduler's grant; 0 without a scheduler, which waits a frame per group.
+    size_t UnitsAllowed() const;
+    void Charge(double seconds, size_t units) const;
     // Throws when the parent or the root went away while the builder waited.
     void CheckAlive(const Ref<SceneObject>& root) const;
 

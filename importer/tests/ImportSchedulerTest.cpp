@@ -3,7 +3,9 @@
 // are upper ones, so a slow or preempted machine only makes fewer units run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <tuple>
 #include <vector>
 
 #include "engine/scene/Cloneable.h"
@@ -35,20 +37,28 @@ protected:
 };
 
 // Runs unitCount units of unitSeconds each, as an import does, counting the
-// units done in each frame.
-Routine RunUnits(ImportScheduler& scheduler, double unitSeconds, int unitCount, std::vector<int>& unitsPerFrame) {
+// units done in each frame: one at a time, or in the groups the scheduler
+// grants, each charged at once.
+Routine RunUnits(ImportScheduler& scheduler, double unitSeconds, int unitCount, std::vector<int>& unitsPerFrame,
+                 bool grouped = false) {
     uint64_t frame = scheduler.GetScene().FrameCount();
     unitsPerFrame.push_back(0);
-    for (int unit = 0; unit < unitCount; ++unit) {
-        if (scheduler.BudgetSpent()) co_await NextFrame{};
+    for (int unit = 0; unit < unitCount;) {
+        size_t granted = grouped ? scheduler.UnitsAllowed() : (scheduler.BudgetSpent() ? 0 : 1);
+        if (granted == 0) {
+            co_await NextFrame{};
+            granted = 1;
+        }
         if (scheduler.GetScene().FrameCount() != frame) {
             frame = scheduler.GetScene().FrameCount();
             unitsPerFrame.push_back(0);
         }
+        const size_t group = std::min(granted, static_cast<size_t>(unitCount - unit));
         const SteadyClock::time_point start = SteadyClock::now();
-        Spin(unitSeconds);
-        scheduler.Charge(std::chrono::duration<double>(SteadyClock::now() - start).count());
-        ++unitsPerFrame.back();
+        for (size_t done = 0; done < group; ++done) Spin(unitSeconds);
+        scheduler.Charge(std::chrono::duration<double>(SteadyClock::now() - start).count(), group);
+        unitsPerFrame.back() += static_cast<int>(group);
+        unit += static_cast<int>(group);
     }
 }
 
@@ -63,10 +73,10 @@ struct BudgetCase {
     int mostUnitsPerFrame;
 };
 
-class ImportSchedulerTest : public ::testing::TestWithParam<BudgetCase> {};
+class ImportSchedulerTest : public ::testing::TestWithParam<std::tuple<BudgetCase, bool>> {};
 
 TEST_P(ImportSchedulerTest, KeepsTheWholeFrameWithinTheBudget) {
-    const BudgetCase& given = GetParam();
+    const auto& [given, grouped] = GetParam();
     testing::RoutineRunner runner;
     SceneObject& object = runner.scene.CreateObject("Importer");
     auto& busy = object.AddComponent<BusyFrame>();
@@ -77,7 +87,7 @@ TEST_P(ImportSchedulerTest, KeepsTheWholeFrameWithinTheBudget) {
     runner.Frame();  // the busy component's first frame
 
     std::vector<int> unitsPerFrame;
-    runner.scene.Routines().Start(RunUnits(scheduler, given.unitSeconds, 1000, unitsPerFrame));
+    runner.scene.Routines().Start(RunUnits(scheduler, given.unitSeconds, 1000, unitsPerFrame, grouped));
     for (int frame = 0; frame < 8; ++frame) runner.Frame();
 
     // The first entry is the start, outside any frame; the first frame learns
@@ -87,6 +97,18 @@ TEST_P(ImportSchedulerTest, KeepsTheWholeFrameWithinTheBudget) {
         EXPECT_GE(unitsPerFrame[frame], 1) << given.what << ", frame " << frame;
         EXPECT_LE(unitsPerFrame[frame], given.mostUnitsPerFrame) << given.what << ", frame " << frame;
     }
+}
+
+// Tiny units come in groups of up to MAX_GROUP_UNITS once the scheduler has
+// seen them, and a long unit after them is granted alone.
+TEST(ImportSchedulerGroupTest, GroupsTinyUnitsOnly) {
+    testing::RoutineRunner runner;
+    ImportScheduler& scheduler = ImportScheduler::FindOrAdd(runner.scene.CreateObject("Importer"));
+    EXPECT_EQ(scheduler.UnitsAllowed(), 1u);  // nothing seen yet
+    scheduler.Charge(0.000001, 4);
+    EXPECT_EQ(scheduler.UnitsAllowed(), ImportScheduler::MAX_GROUP_UNITS);
+    scheduler.Charge(0.0015);
+    EXPECT_EQ(scheduler.UnitsAllowed(), 0u);  // twice its cost no longer fits
 }
 
 // A frame whose other work overruns the budget on its own still lets the
@@ -119,7 +141,7 @@ TEST(ImportSchedulerBusySceneTest, StillMakesHeadwayWhenTheFrameIsOverBudget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ImportSchedulerTest,
-                         ::testing::Values(
+                         ::testing::Combine(::testing::Values(
                              // 3 ms of updates leave 1 ms, a quarter of it kept free.
                              BudgetCase{"work before the import", 0.003, 0, 0.0002, 4},
                              // What the last frame spent after its units is kept free.
@@ -128,8 +150,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImportSchedulerTest,
                              BudgetCase{"long units", 0, 0, 0.0015, 1},
                              // Nothing fits after the updates: the quarter of the budget
                              // that is the import's own still runs, less the room kept.
-                             BudgetCase{"no room at all", 0.005, 0, 0.0002, 3}),
-                         [](const ::testing::TestParamInfo<BudgetCase>& info) { return "Case" + std::to_string(info.index); });
+                             BudgetCase{"no room at all", 0.005, 0, 0.0002, 3},
+                             // Units far smaller than the room run in groups.
+                             BudgetCase{"tiny units", 0.003, 0, 0.00002, 40}),
+                             ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<BudgetCase, bool>>& info) {
+                             return "Case" + std::to_string(info.index);
+                         });
 
 }  // namespace
 }  // namespace siteview

@@ -387,6 +387,36 @@ TEST_F(ImporterTest, PutsAnimationsOnTheSceneRoot) {
     ExpectNear(Child(root, "Door")->transform.LocalPosition(), {-1, 0, 0});
 }
 
+// The player's targets are the built objects by node index, past the first
+// thousand nodes too, and empty for a node the scene does not show.
+TEST_F(ImporterTest, GivesTheAnimationPlayerEveryNodeByIndex) {
+    GltfFixture fixture;
+    fixture.Data(std::vector<float>{0, 1}, 5126, 1, "SCALAR", "\"min\":[0],\"max\":[1]");
+    fixture.Data(std::vector<float>{0, 0, 0, 2, 0, 0}, 5126, 3, "VEC3");
+    constexpr int NODES = 2500;
+    std::string nodes;
+    std::string shown;
+    for (int i = 0; i < NODES; ++i) {
+        nodes += std::string(i ? "," : "") + "{\"name\":\"N" + std::to_string(i) + "\"}";
+        if (i != 1500) shown += std::string(shown.empty() ? "" : ",") + std::to_string(i);
+    }
+    folder.Write("many.gltf",
+                 fixture.Document("\"nodes\":[" + nodes + "],\"scenes\":[{\"nodes\":[" + shown + "]}],"
+                                  "\"animations\":[{\"samplers\":[{\"input\":0,\"output\":1}],"
+                                  "\"channels\":[{\"sampler\":0,\"target\":{\"node\":2100,\"path\":\"translation\"}}]}]",
+                                  testing::DataUri("application/octet-stream", fixture.bin)));
+    auto importer = MakeImporter("many.gltf");
+    ASSERT_EQ(Import(*importer), "");
+    auto* player = importer->LastImportedScene()->GetComponent<AnimationPlayer>();
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->targets.size(), static_cast<size_t>(NODES));
+    for (const int node : {0, 1023, 1024, 2100, NODES - 1}) {
+        ASSERT_NE(player->targets[static_cast<size_t>(node)].Get(), nullptr) << node;
+        EXPECT_EQ(player->targets[static_cast<size_t>(node)].Get()->Name(), "N" + std::to_string(node));
+    }
+    EXPECT_EQ(player->targets[1500].Get(), nullptr);
+}
+
 // With no budget, each frame builds one node: the import spans frames, and
 // the objects appear as it goes.
 TEST_F(ImporterTest, SpreadsBuildingOverFrames) {
