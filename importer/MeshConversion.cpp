@@ -31,26 +31,23 @@ int UsableAttribute(const GltfPrimitive& primitive, const AccessorReader& reader
     return accessor;
 }
 
+// Each read below turns the elements into the engine's form as it reads them.
 std::vector<Vec3> ReadMirroredVectors(const AccessorReader& reader, int accessor) {
-    std::vector<Vec3> vectors = reader.ReadVec3(accessor);
-    for (Vec3& v : vectors) v = Handedness::MirrorVector(Finite(v.x), Finite(v.y), Finite(v.z));
-    return vectors;
+    return reader.ReadAs<Vec3>(accessor, [](const float* v) {
+        return Handedness::MirrorVector(Finite(v[0]), Finite(v[1]), Finite(v[2]));
+    });
 }
 
 // Tangents mirror like normals, and their handedness sign flips with the mirror.
 std::vector<Vec4> ReadMirroredTangents(const AccessorReader& reader, int accessor) {
-    std::vector<Vec4> tangents = reader.ReadVec4(accessor);
-    for (Vec4& t : tangents) {
-        const Vec3 mirrored = Handedness::MirrorVector(Finite(t.x), Finite(t.y), Finite(t.z));
-        t = {mirrored.x, mirrored.y, mirrored.z, -Finite(t.w)};
-    }
-    return tangents;
+    return reader.ReadAs<Vec4>(accessor, [](const float* t) {
+        const Vec3 mirrored = Handedness::MirrorVector(Finite(t[0]), Finite(t[1]), Finite(t[2]));
+        return Vec4{mirrored.x, mirrored.y, mirrored.z, -Finite(t[3])};
+    });
 }
 
 std::vector<Vec2> ReadUv(const AccessorReader& reader, int accessor) {
-    std::vector<Vec2> uv = reader.ReadVec2(accessor);
-    for (Vec2& point : uv) point = {Finite(point.x), Finite(1.0f - point.y)};
-    return uv;
+    return reader.ReadAs<Vec2>(accessor, [](const float* v) { return Vec2{Finite(v[0]), Finite(1.0f - v[1])}; });
 }
 
 std::vector<Color> ReadColors(const AccessorReader& reader, int accessor) {
@@ -59,15 +56,32 @@ std::vector<Color> ReadColors(const AccessorReader& reader, int accessor) {
     return colors;
 }
 
-// The primitive's triangles in the engine's winding; a triangle list is
-// turned in place.
-std::vector<uint32_t> Triangulate(std::vector<uint32_t> points, int mode) {
+uint32_t Largest(const std::vector<uint32_t>& points) {
+    uint32_t largest = 0;
+    for (const uint32_t point : points) largest = std::max(largest, point);
+    return largest;
+}
+
+// Turns a triangle list into the engine's winding in place, dropping a
+// trailing partial triangle, and returns the largest of all its points
+// (the dropped ones too), in the one pass.
+uint32_t TurnTriangleList(std::vector<uint32_t>& points) {
     const size_t n = points.size();
-    if (mode == MODE_TRIANGLES) {
-        points.resize(n / 3 * 3);
-        for (size_t i = 0; i + 2 < n; i += 3) Handedness::TurnTriangle(points[i], points[i + 1], points[i + 2]);
-        return points;
+    const size_t kept = n / 3 * 3;
+    uint32_t* p = points.data();
+    uint32_t largest = 0;
+    for (size_t i = 0; i < kept; i += 3) {
+        largest = std::max({largest, p[i], p[i + 1], p[i + 2]});
+        Handedness::TurnTriangle(p[i], p[i + 1], p[i + 2]);
     }
+    for (size_t i = kept; i < n; ++i) largest = std::max(largest, p[i]);
+    points.resize(kept);
+    return largest;
+}
+
+// The triangles of a strip or fan in the engine's winding.
+std::vector<uint32_t> Triangulate(const std::vector<uint32_t>& points, int mode) {
+    const size_t n = points.size();
     std::vector<uint32_t> triangles;
     if (n < 3) return triangles;
     triangles.reserve((n - 2) * 3);
@@ -113,15 +127,17 @@ ModelMesh ConvertMesh(const GltfAsset& model, const AccessorReader& reader, int 
                 ++skipped.badIndices;
                 continue;
             }
-            const auto largest = std::max_element(points.begin(), points.end());
-            if (largest != points.end() && *largest >= vertexCount) {
+            const bool any = !points.empty();
+            const uint32_t largest = mode == MODE_TRIANGLES ? TurnTriangleList(points) : Largest(points);
+            if (any && largest >= vertexCount) {
                 throw ImportError("mesh " + std::to_string(meshIndex) + " primitive " + std::to_string(p) +
-                                  " has index " + std::to_string(*largest) + ", outside its " +
+                                  " has index " + std::to_string(largest) + ", outside its " +
                                   std::to_string(vertexCount) + " vertices");
             }
         } else {
             points.resize(vertexCount);
             for (size_t i = 0; i < vertexCount; ++i) points[i] = static_cast<uint32_t>(i);
+            if (mode == MODE_TRIANGLES) TurnTriangleList(points);
         }
 
         auto built = std::make_shared<Mesh>();
@@ -133,7 +149,7 @@ ModelMesh ConvertMesh(const GltfAsset& model, const AccessorReader& reader, int 
         int colors = UsableAttribute(primitive, reader, "COLOR_0", 4, vertexCount);
         if (colors < 0) colors = UsableAttribute(primitive, reader, "COLOR_0", 3, vertexCount);
         if (colors >= 0) built->SetColors(ReadColors(reader, colors));
-        built->SetTriangles(Triangulate(std::move(points), mode));
+        built->SetTriangles(mode == MODE_TRIANGLES ? std::move(points) : Triangulate(points, mode));
         if (normals >= 0) {
             built->SetNormals(ReadMirroredVectors(reader, normals));
         } else {
