@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstddef>
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -31,11 +30,14 @@ public:
     // integers map to [0, 1] or [-1, 1]; others convert as they are.
     std::vector<float> ReadFloats(int accessor) const;
     // Count() elements, each made by make(components) from the element's
-    // components as ReadFloats gives them (all zero where the accessor has no
-    // data), in the one pass that reads them. make needs no more components
+    // components as ReadFloats gives them, in the one pass that reads them;
+    // `absent` where the accessor has no data. make needs no more components
     // than the accessor's elements have.
     template <typename Element, typename Make>
-    std::vector<Element> ReadAs(int accessor, Make make) const;
+    std::vector<Element> ReadAs(int accessor, const Element& absent, Make make) const;
+    // Whether ReadAs calls make once for every element, in order: the
+    // accessor's elements all come from its buffer view, none substituted.
+    bool IsDense(int accessor) const;
     // Three or four components; a missing alpha is 1.
     std::vector<Color> ReadColors(int accessor) const;
     // The values of a scalar accessor of unsigned integers without sparse
@@ -53,9 +55,8 @@ private:
 namespace siteview {
 
 template <typename Element, typename Make>
-std::vector<Element> AccessorReader::ReadAs(int accessor, Make make) const {
-    constexpr std::array<float, accessor_walk::MAX_COMPONENTS> ZEROS{};
-    std::vector<Element> values(Count(accessor), make(ZEROS.data()));
+std::vector<Element> AccessorReader::ReadAs(int accessor, const Element& absent, Make make) const {
+    std::vector<Element> values(Count(accessor), absent);
     Element* out = values.data();
     const size_t count = values.size();
     accessor_walk::ReadAccessor(model_, accessor, [out, count, &make](size_t element, const float* v) {

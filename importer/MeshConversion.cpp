@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -32,22 +33,67 @@ int UsableAttribute(const GltfPrimitive& primitive, const AccessorReader& reader
 }
 
 // Each read below turns the elements into the engine's form as it reads them.
+constexpr float NO_COMPONENTS[4] = {};
+
+Vec3 MirroredVector(const float* v) { return Handedness::MirrorVector(Finite(v[0]), Finite(v[1]), Finite(v[2])); }
+
 std::vector<Vec3> ReadMirroredVectors(const AccessorReader& reader, int accessor) {
-    return reader.ReadAs<Vec3>(accessor, [](const float* v) {
-        return Handedness::MirrorVector(Finite(v[0]), Finite(v[1]), Finite(v[2]));
-    });
+    return reader.ReadAs<Vec3>(accessor, MirroredVector(NO_COMPONENTS),
+                              [](const float* v) { return MirroredVector(v); });
+}
+
+// The box around points that are all finite, grown in the order
+// Mesh::RecalculateBounds takes them, so that it is the same box.
+class BoundsGrowth {
+public:
+    void Add(const Vec3& p) {
+        lo_ = {std::min(lo_.x, p.x), std::min(lo_.y, p.y), std::min(lo_.z, p.z)};
+        hi_ = {std::max(hi_.x, p.x), std::max(hi_.y, p.y), std::max(hi_.z, p.z)};
+        any_ = true;
+    }
+    Bounds Box() const { return any_ ? Bounds::FromMinMax(lo_, hi_) : Bounds{}; }
+
+private:
+    static constexpr float INF = std::numeric_limits<float>::infinity();
+    Vec3 lo_{INF, INF, INF};
+    Vec3 hi_{-INF, -INF, -INF};
+    bool any_ = false;
+};
+
+// The positions as the mesh's vertices, with their bounds worked out in the
+// pass that reads them when every element is read once (here, on the
+// reader's thread, rather than by the first caller on the main thread: the
+// scene builder's colliders).
+void SetMirroredPositions(const AccessorReader& reader, int accessor, Mesh& mesh) {
+    BoundsGrowth growth;
+    std::vector<Vec3> positions =
+        reader.ReadAs<Vec3>(accessor, MirroredVector(NO_COMPONENTS), [&growth](const float* v) {
+            const Vec3 p = MirroredVector(v);
+            growth.Add(p);
+            return p;
+        });
+    if (!reader.IsDense(accessor)) {
+        growth = BoundsGrowth();
+        for (const Vec3& p : positions) growth.Add(p);
+    }
+    mesh.SetVertices(std::move(positions), growth.Box());
 }
 
 // Tangents mirror like normals, and their handedness sign flips with the mirror.
-std::vector<Vec4> ReadMirroredTangents(const AccessorReader& reader, int accessor) {
-    return reader.ReadAs<Vec4>(accessor, [](const float* t) {
-        const Vec3 mirrored = Handedness::MirrorVector(Finite(t[0]), Finite(t[1]), Finite(t[2]));
-        return Vec4{mirrored.x, mirrored.y, mirrored.z, -Finite(t[3])};
-    });
+Vec4 MirroredTangent(const float* t) {
+    const Vec3 mirrored = MirroredVector(t);
+    return {mirrored.x, mirrored.y, mirrored.z, -Finite(t[3])};
 }
 
+std::vector<Vec4> ReadMirroredTangents(const AccessorReader& reader, int accessor) {
+    return reader.ReadAs<Vec4>(accessor, MirroredTangent(NO_COMPONENTS),
+                              [](const float* t) { return MirroredTangent(t); });
+}
+
+Vec2 EngineUv(const float* v) { return {Finite(v[0]), Finite(1.0f - v[1])}; }
+
 std::vector<Vec2> ReadUv(const AccessorReader& reader, int accessor) {
-    return reader.ReadAs<Vec2>(accessor, [](const float* v) { return Vec2{Finite(v[0]), Finite(1.0f - v[1])}; });
+    return reader.ReadAs<Vec2>(accessor, EngineUv(NO_COMPONENTS), [](const float* v) { return EngineUv(v); });
 }
 
 std::vector<Color> ReadColors(const AccessorReader& reader, int accessor) {
@@ -141,7 +187,7 @@ ModelMesh ConvertMesh(const GltfAsset& model, const AccessorReader& reader, int 
         }
 
         auto built = std::make_shared<Mesh>();
-        built->SetVertices(ReadMirroredVectors(reader, position));
+        SetMirroredPositions(reader, position, *built);
         const int normals = UsableAttribute(primitive, reader, "NORMAL", 3, vertexCount);
         const int uvSet = BaseColorTexCoord(model, primitive.material);
         const int uv = UsableAttribute(primitive, reader, "TEXCOORD_" + std::to_string(uvSet), 2, vertexCount);
@@ -157,9 +203,6 @@ ModelMesh ConvertMesh(const GltfAsset& model, const AccessorReader& reader, int 
         }
         const int tangents = UsableAttribute(primitive, reader, "TANGENT", 4, vertexCount);
         if (tangents >= 0) built->SetTangents(ReadMirroredTangents(reader, tangents));
-        // Worked out here, on the reader's thread, rather than by the first
-        // caller on the main thread (the scene builder's colliders).
-        built->GetBounds();
 
         ModelPrimitive converted;
         converted.mesh = std::move(built);
