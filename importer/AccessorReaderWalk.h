@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -108,17 +109,16 @@ void Walk(const ElementSource& source, const AccessorLayout& layout, int compone
     }
 }
 
-// Indices widened to 32 bits; tightly packed ones in a loop the compiler
-// vectorises.
+// Indices widened to 32 bits; tightly packed, aligned ones copied straight
+// into the new vector (no zero fill first) in a loop the compiler vectorises.
 template <typename T>
 std::vector<uint32_t> LoadIndices(const ElementSource& source, size_t count) {
-    std::vector<uint32_t> indices(count);
-    uint32_t* out = indices.data();
-    if (source.stride == sizeof(T)) {
-        for (size_t i = 0; i < count; ++i) out[i] = Load<T>(source.data + i * sizeof(T));
-    } else {
-        for (size_t i = 0; i < count; ++i) out[i] = Load<T>(source.data + i * source.stride);
+    if (source.stride == sizeof(T) && reinterpret_cast<uintptr_t>(source.data) % alignof(T) == 0) {
+        const auto* first = reinterpret_cast<const T*>(source.data);
+        return std::vector<uint32_t>(first, first + count);
     }
+    std::vector<uint32_t> indices(count);
+    for (size_t i = 0; i < count; ++i) indices[i] = Load<T>(source.data + i * source.stride);
     return indices;
 }
 

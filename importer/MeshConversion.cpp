@@ -102,27 +102,22 @@ std::vector<Color> ReadColors(const AccessorReader& reader, int accessor) {
     return colors;
 }
 
-uint32_t Largest(const std::vector<uint32_t>& points) {
-    uint32_t largest = 0;
-    for (const uint32_t point : points) largest = std::max(largest, point);
-    return largest;
+// Whether any point is `limit` or above, in a pass the compiler vectorises.
+bool AnyAtOrAbove(const std::vector<uint32_t>& points, size_t limit) {
+    if (limit > std::numeric_limits<uint32_t>::max()) return false;
+    const auto bound = static_cast<uint32_t>(limit);
+    uint32_t found = 0;
+    for (const uint32_t point : points) found |= static_cast<uint32_t>(point >= bound);
+    return found != 0;
 }
 
 // Turns a triangle list into the engine's winding in place, dropping a
-// trailing partial triangle, and returns the largest of all its points
-// (the dropped ones too), in the one pass.
-uint32_t TurnTriangleList(std::vector<uint32_t>& points) {
-    const size_t n = points.size();
-    const size_t kept = n / 3 * 3;
+// trailing partial triangle.
+void TurnTriangleList(std::vector<uint32_t>& points) {
+    const size_t kept = points.size() / 3 * 3;
     uint32_t* p = points.data();
-    uint32_t largest = 0;
-    for (size_t i = 0; i < kept; i += 3) {
-        largest = std::max({largest, p[i], p[i + 1], p[i + 2]});
-        Handedness::TurnTriangle(p[i], p[i + 1], p[i + 2]);
-    }
-    for (size_t i = kept; i < n; ++i) largest = std::max(largest, p[i]);
+    for (size_t i = 0; i < kept; i += 3) Handedness::TurnTriangle(p[i], p[i + 1], p[i + 2]);
     points.resize(kept);
-    return largest;
 }
 
 // The triangles of a strip or fan in the engine's winding.
@@ -173,13 +168,13 @@ ModelMesh ConvertMesh(const GltfAsset& model, const AccessorReader& reader, int 
                 ++skipped.badIndices;
                 continue;
             }
-            const bool any = !points.empty();
-            const uint32_t largest = mode == MODE_TRIANGLES ? TurnTriangleList(points) : Largest(points);
-            if (any && largest >= vertexCount) {
+            if (AnyAtOrAbove(points, vertexCount)) {
+                const uint32_t largest = *std::max_element(points.begin(), points.end());
                 throw ImportError("mesh " + std::to_string(meshIndex) + " primitive " + std::to_string(p) +
                                   " has index " + std::to_string(largest) + ", outside its " +
                                   std::to_string(vertexCount) + " vertices");
             }
+            if (mode == MODE_TRIANGLES) TurnTriangleList(points);
         } else {
             points.resize(vertexCount);
             for (size_t i = 0; i < vertexCount; ++i) points[i] = static_cast<uint32_t>(i);

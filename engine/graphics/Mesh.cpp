@@ -94,9 +94,11 @@ void Mesh::DropInvalidTriangles() {
     triangles_.resize(triangles_.size() / 3 * 3);
     // Most lists have no triangle to drop, which one pass the compiler
     // vectorises finds out.
-    uint32_t largest = 0;
-    for (const uint32_t index : triangles_) largest = std::max(largest, index);
-    if (largest < vertexCount) return;
+    if (vertexCount > std::numeric_limits<uint32_t>::max()) return;
+    const auto limit = static_cast<uint32_t>(vertexCount);
+    uint32_t outOfRange = 0;
+    for (const uint32_t index : triangles_) outOfRange |= static_cast<uint32_t>(index >= limit);
+    if (outOfRange == 0) return;
     size_t kept = 0;
     for (size_t t = 0; t + 2 < triangles_.size(); t += 3) {
         const uint32_t a = triangles_[t];
