@@ -25,12 +25,6 @@ size_t AccessorReader::ComponentCount(int accessor) const {
     return layout ? layout->ComponentCount() : 0;
 }
 
-bool AccessorReader::IsDense(int accessor) const {
-    const GltfAccessor& a = model_.accessors[static_cast<size_t>(accessor)];
-    const std::optional<AccessorLayout> layout = AccessorLayout::Of(a.type, a.componentType);
-    return layout && !a.sparse && SourceOf(model_, a.bufferView, a.byteOffset, layout->ElementBytes(), false).data != nullptr;
-}
-
 std::vector<float> AccessorReader::ReadFloats(int accessor) const {
     const size_t components = ComponentCount(accessor);
     std::vector<float> values(Count(accessor) * components, 0.0f);

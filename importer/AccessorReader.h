@@ -35,9 +35,6 @@ public:
     // than the accessor's elements have.
     template <typename Element, typename Make>
     std::vector<Element> ReadAs(int accessor, const Element& absent, Make make) const;
-    // Whether ReadAs calls make once for every element, in order: the
-    // accessor's elements all come from its buffer view, none substituted.
-    bool IsDense(int accessor) const;
     // Three or four components; a missing alpha is 1.
     std::vector<Color> ReadColors(int accessor) const;
     // The values of a scalar accessor of unsigned integers without sparse

@@ -60,22 +60,14 @@ private:
     bool any_ = false;
 };
 
-// The positions as the mesh's vertices, with their bounds worked out in the
-// pass that reads them when every element is read once (here, on the
+// The positions as the mesh's vertices, with their bounds worked out right
+// after they are read, while they are still in the cache (here, on the
 // reader's thread, rather than by the first caller on the main thread: the
 // scene builder's colliders).
 void SetMirroredPositions(const AccessorReader& reader, int accessor, Mesh& mesh) {
+    std::vector<Vec3> positions = ReadMirroredVectors(reader, accessor);
     BoundsGrowth growth;
-    std::vector<Vec3> positions =
-        reader.ReadAs<Vec3>(accessor, MirroredVector(NO_COMPONENTS), [&growth](const float* v) {
-            const Vec3 p = MirroredVector(v);
-            growth.Add(p);
-            return p;
-        });
-    if (!reader.IsDense(accessor)) {
-        growth = BoundsGrowth();
-        for (const Vec3& p : positions) growth.Add(p);
-    }
+    for (const Vec3& p : positions) growth.Add(p);
     mesh.SetVertices(std::move(positions), growth.Box());
 }
 

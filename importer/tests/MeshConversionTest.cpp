@@ -1,6 +1,6 @@
-// Tests of mesh conversion's one-pass reads: bounds worked out while the
-// positions are read are the box the mesh would compute itself, whether the
-// positions are dense, substituted by sparse values or partly missing; and a
+// Tests of mesh conversion's one-pass reads: the bounds the conversion works
+// out are the box the mesh would compute itself, whether the positions are
+// dense, substituted by sparse values or partly missing; and a
 // triangle list's largest index is checked over all its points, a trailing
 // partial triangle's too.
 #include <gtest/gtest.h>
