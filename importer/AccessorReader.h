@@ -14,9 +14,6 @@
 #include <vector>
 
 #include "engine/math/Color.h"
-#include "engine/math/Vec2.h"
-#include "engine/math/Vec3.h"
-#include "engine/math/Vec4.h"
 
 namespace siteview {
 
@@ -32,9 +29,12 @@ public:
     // Count() * ComponentCount() values, element after element. Normalised
     // integers map to [0, 1] or [-1, 1]; others convert as they are.
     std::vector<float> ReadFloats(int accessor) const;
-    std::vector<Vec2> ReadVec2(int accessor) const;
-    std::vector<Vec3> ReadVec3(int accessor) const;
-    std::vector<Vec4> ReadVec4(int accessor) const;
+    // Count() elements, each made by make(components) from the element's
+    // components as ReadFloats gives them, in the one pass that reads them;
+    // `absent` where the accessor has no data. make needs no more components
+    // than the accessor's elements have.
+    template <typename Element, typename Make>
+    std::vector<Element> ReadAs(int accessor, const Element& absent, Make make) const;
     // Three or four components; a missing alpha is 1.
     std::vector<Color> ReadColors(int accessor) const;
     // The values of a scalar accessor of unsigned integers without sparse
@@ -44,5 +44,22 @@ public:
 private:
     const GltfAsset& model_;
 };
+
+}  // namespace siteview
+
+#include "importer/AccessorReaderWalk.h"
+
+namespace siteview {
+
+template <typename Element, typename Make>
+std::vector<Element> AccessorReader::ReadAs(int accessor, const Element& absent, Make make) const {
+    std::vector<Element> values(Count(accessor), absent);
+    Element* out = values.data();
+    const size_t count = values.size();
+    accessor_walk::ReadAccessor(model_, accessor, [out, count, &make](size_t element, const float* v) {
+        if (element < count) out[element] = make(v);
+    });
+    return values;
+}
 
 }  // namespace siteview

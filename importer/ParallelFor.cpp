@@ -1,6 +1,6 @@
 // ParallelFor: an atomic counter handing out runs of indices to the caller
-// and to threads of the shared worker pool as they come free, with the
-// failed index kept as the lowest seen.
+// and to threads of the shared worker pool as they come free, one run per
+// turn at a pool thread, with the failed index kept as the lowest seen.
 #include "importer/ParallelFor.h"
 
 #include <algorithm>
@@ -40,34 +40,47 @@ struct Loop {
     size_t helpersIn = 0;
     bool closed = false;
 
-    void Work() {
-        for (size_t start = next.fetch_add(run); start < count && start < failedAt; start = next.fetch_add(run)) {
-            for (size_t index = start; index < std::min(start + run, count) && index < failedAt; ++index) {
-                try {
-                    job(index);
-                } catch (...) {
-                    const std::lock_guard lock(mutex);
-                    if (index < failedAt) {
-                        failedAt = index;
-                        failure = std::current_exception();
-                    }
+    // Takes one run of indices; false once there are none left to start.
+    bool WorkOneRun() {
+        const size_t start = next.fetch_add(run);
+        if (start >= count || start >= failedAt) return false;
+        for (size_t index = start; index < std::min(start + run, count) && index < failedAt; ++index) {
+            try {
+                job(index);
+            } catch (...) {
+                const std::lock_guard lock(mutex);
+                if (index < failedAt) {
+                    failedAt = index;
+                    failure = std::current_exception();
                 }
             }
         }
+        return true;
     }
 
-    void Help() {
-        {
-            const std::lock_guard lock(mutex);
-            if (closed) return;
-            ++helpersIn;
+    void Work() {
+        while (WorkOneRun()) {
         }
-        Work();
+    }
+
+    bool Exhausted() const { return next.load() >= count || next.load() >= failedAt.load(); }
+
+    // One run, then back to the end of the pool's queue, so that loops
+    // running side by side (meshes and pictures) take turns at the threads
+    // rather than the first to ask keeping them all to its end.
+    static void Help(const std::shared_ptr<Loop>& loop) {
         {
-            const std::lock_guard lock(mutex);
-            --helpersIn;
+            const std::lock_guard lock(loop->mutex);
+            if (loop->closed) return;
+            ++loop->helpersIn;
         }
-        helperLeft.notify_all();
+        const bool more = loop->WorkOneRun() && !loop->Exhausted();
+        {
+            const std::lock_guard lock(loop->mutex);
+            --loop->helpersIn;
+        }
+        loop->helperLeft.notify_all();
+        if (more) WorkerPool::Shared().SubmitWhenFree([loop] { Help(loop); });
     }
 
     void CloseAndWait() {
@@ -88,11 +101,10 @@ void ParallelFor(size_t count, size_t threads, const std::function<void(size_t)>
     const size_t run = std::max<size_t>(1, count / (std::max<size_t>(threads, 1) * RUNS_PER_THREAD));
     const auto loop = std::make_shared<Loop>(count, run, job);
     const size_t helperCount = std::min(threads, count) > 1 ? std::min(threads, count) - 1 : 0;
-    // Helpers join as pool threads come free, so that loops running side by
-    // side (meshes and pictures) share the threads as each finishes; one
-    // that comes after the loop has ended leaves at once.
+    // Helpers join as pool threads come free, a run at a time; one that
+    // comes after the loop has ended leaves at once.
     WorkerPool& pool = WorkerPool::Shared();
-    for (size_t i = 0; i < helperCount; ++i) pool.SubmitWhenFree([loop] { loop->Help(); });
+    for (size_t i = 0; i < helperCount; ++i) pool.SubmitWhenFree([loop] { Loop::Help(loop); });
     loop->Work();
     loop->CloseAndWait();
     // Taken out of the loop's state, which a late helper may be the one to free.

@@ -3,7 +3,8 @@
 //
 // The calling thread works too, helped by the shared worker pool's threads
 // as they come free (never by threads started for the loop); indices are handed out in order, in short
-// runs, from a shared counter. When jobs throw, the exception of the lowest index is
+// runs, from a shared counter. A pool thread takes one run per turn and then
+// queues up again, so that loops running side by side share the pool. When jobs throw, the exception of the lowest index is
 // rethrown once all threads have stopped, so the failure reported is the
 // one a loop in order would have met first; no index past a failed one is
 // started. With one thread it is that loop.

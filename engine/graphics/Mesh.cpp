@@ -39,6 +39,12 @@ void Mesh::SetVertices(std::vector<Vec3> vertices) {
     Touch();
 }
 
+void Mesh::SetVertices(std::vector<Vec3> vertices, const Bounds& bounds) {
+    SetVertices(std::move(vertices));
+    bounds_ = bounds;
+    boundsStale_ = false;
+}
+
 void Mesh::SetNormals(std::vector<Vec3> normals) {
     normals_ = std::move(normals);
     Touch();
@@ -85,6 +91,14 @@ void Mesh::Clear() {
 
 void Mesh::DropInvalidTriangles() {
     const size_t vertexCount = vertices_.size();
+    triangles_.resize(triangles_.size() / 3 * 3);
+    // Most lists have no triangle to drop, which one pass the compiler
+    // vectorises finds out.
+    if (vertexCount > std::numeric_limits<uint32_t>::max()) return;
+    const auto limit = static_cast<uint32_t>(vertexCount);
+    uint32_t outOfRange = 0;
+    for (const uint32_t index : triangles_) outOfRange |= static_cast<uint32_t>(index >= limit);
+    if (outOfRange == 0) return;
     size_t kept = 0;
     for (size_t t = 0; t + 2 < triangles_.size(); t += 3) {
         const uint32_t a = triangles_[t];

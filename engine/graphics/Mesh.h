@@ -35,6 +35,9 @@ public:
     // Set vertices before the triangles that use them. Setting vertices drops
     // the triangles that no longer fit them and makes the bounds stale.
     void SetVertices(std::vector<Vec3> vertices);
+    // The same, for a caller that worked out the vertices' bounds (the box
+    // RecalculateBounds would give) while making them.
+    void SetVertices(std::vector<Vec3> vertices, const Bounds& bounds);
     // The positions to rewrite in place, for a mesh whose vertices move but
     // whose triangles stay: the count cannot change, so the triangles stay
     // valid. Bumps Version and makes the bounds stale when called.

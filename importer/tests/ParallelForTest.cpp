@@ -1,11 +1,17 @@
 // Tests of ParallelFor: every index runs once, and of several failures the
-// one of the lowest index is the one rethrown, however many threads run.
+// one of the lowest index is the one rethrown, however many threads run; and
+// a loop started beside a long one gets the pool's help before that ends.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
+#include "engine/async/WorkerPool.h"
 #include "importer/ParallelFor.h"
 
 namespace siteview {
@@ -30,6 +36,33 @@ TEST(ParallelForTest, RunsEveryIndexOnceAndRethrowsTheFirstFailureInIndexOrder) 
         }
         for (size_t i = 0; i <= 371; ++i) EXPECT_EQ(reached[i].load(), 1) << i;
     }
+}
+
+TEST(ParallelForTest, LoopsSideBySideShareThePoolsThreads) {
+    using namespace std::chrono_literals;
+    if (WorkerPool::Shared().ThreadCount() < 3) GTEST_SKIP() << "the pool has too few threads to share";
+    // A long loop of short jobs that keeps going until the second is done.
+    std::atomic<bool> secondDone = false;
+    std::thread first([&] {
+        ParallelFor(20000, 8, [&](size_t) {
+            if (!secondDone) std::this_thread::sleep_for(20us);
+        });
+    });
+    std::this_thread::sleep_for(5ms);
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    ParallelFor(32, 8, [&](size_t) {
+        {
+            const std::lock_guard lock(mutex);
+            threads.insert(std::this_thread::get_id());
+        }
+        std::this_thread::sleep_for(3ms);
+    });
+    secondDone = true;
+    first.join();
+    // The caller, the pool thread the first loop left free, and more as the
+    // first loop's helpers give up their turns.
+    EXPECT_GE(threads.size(), 3u);
 }
 
 }  // namespace
