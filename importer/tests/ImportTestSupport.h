@@ -22,11 +22,24 @@
 #include "engine/async/Routine.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/VirtualClock.h"
+#include "importer/FileLoader.h"
+#include "importer/ModelReader.h"
 #include "testing/TemporaryFolder.h"
 
 namespace siteview::testing {
 
 inline std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// Reads json as model.gltf in folder on this thread, as the importer's worker
+// would read it.
+inline std::shared_ptr<ModelData> ReadGltfText(TemporaryFolder& folder, const std::string& json) {
+    folder.Write("model.gltf", json);
+    ModelRequest request;
+    request.loader = std::make_shared<FileLoader>(folder.Path());
+    request.fileName = "model.gltf";
+    request.parallel = false;
+    return ReadModel(request);
+}
 
 inline void AppendUint32BigEndian(std::vector<uint8_t>& out, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/graphics/Mesh.h"
-#include "importer/FileLoader.h"
 #include "importer/ImportError.h"
 #include "importer/ModelReader.h"
 #include "importer/tests/ImportTestSupport.h"
@@ -32,12 +31,7 @@ protected:
         const std::string json = fixture.Document(
             "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0}" + indices + "}]}]",
             testing::DataUri("application/octet-stream", fixture.bin));
-        folder.Write("model.gltf", json);
-        ModelRequest request;
-        request.loader = std::make_shared<FileLoader>(folder.Path());
-        request.fileName = "model.gltf";
-        request.parallel = false;
-        return ReadModel(request);
+        return testing::ReadGltfText(folder, json);
     }
 };
 

@@ -72,12 +72,7 @@ protected:
     testing::TemporaryFolder folder;
 
     std::shared_ptr<ModelData> Read(const std::string& json) {
-        folder.Write("model.gltf", json);
-        ModelRequest request;
-        request.loader = std::make_shared<FileLoader>(folder.Path());
-        request.fileName = "model.gltf";
-        request.parallel = false;
-        return ReadModel(request);
+        return testing::ReadGltfText(folder, json);
     }
 
     std::string Failure(const std::string& json) {
