@@ -3,7 +3,6 @@
 #include "engine/ui/OverlayBatch.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -19,6 +18,7 @@
 #include "engine/text/Font.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/DrawingOrder.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/OverlayBatchLayer.h"
 #include "engine/ui/OverlayRingLayer.h"
@@ -37,11 +37,6 @@ struct OverlayBatch::Merged {
 };
 
 namespace {
-
-// Creation stamps: a slot's place in the drawing order, and a batch's
-// identity for the slots that point at it. Only their order matters.
-std::atomic<uint64_t> nextStamp{1};
-uint64_t NewStamp() { return nextStamp.fetch_add(1, std::memory_order_relaxed); }
 
 // The x and y rows of an overlay element's matrix (the overlay draws in the
 // plane), applied without a call per point.
@@ -100,9 +95,9 @@ bool OverlayBatch::Content::SameLook(const Content& other) const {
            fontSize == other.fontSize && style == other.style && alignment == other.alignment;
 }
 
-OverlayBatch::OverlayBatch() : serial_(NewStamp()) {}
+OverlayBatch::OverlayBatch() : serial_(NewOverlayStamp()) {}
 
-OverlayBatch::OverlayBatch(const OverlayBatch& other) : Cloneable(other), serial_(NewStamp()) {}
+OverlayBatch::OverlayBatch(const OverlayBatch& other) : Cloneable(other), serial_(NewOverlayStamp()) {}
 
 OverlayBatch& OverlayBatch::Of(SceneObject& canvasObject) {
     if (OverlayBatch* existing = canvasObject.GetComponent<OverlayBatch>()) return *existing;
@@ -220,11 +215,11 @@ bool OverlayBatch::AddGraphic(const Graphic& graphic, const Mat4& toScreen) {
 
 // ---- Slots ----
 
-OverlayBatch::Slot::Slot() : order_(NewStamp()) {}
+OverlayBatch::Slot::Slot() : order_(NewOverlayStamp()) {}
 
-OverlayBatch::Slot::Slot(const Slot&) : order_(NewStamp()) {}
+OverlayBatch::Slot::Slot(const Slot&) : order_(NewOverlayStamp()) {}
 
-uint64_t OverlayBatch::Slot::NewOrder() { return NewStamp(); }
+uint64_t OverlayBatch::Slot::NewOrder() { return NewOverlayStamp(); }
 
 OverlayBatch::Slot::~Slot() {
     OverlayBatch* batch = batch_.Get();
@@ -391,13 +386,7 @@ void OverlayBatch::Bind(Slot& slot) {
     Record& record = records_[index];
     record.order = slot.order_;
     record.live = true;
-    // Slots are made in the order they are drawn, so most go at the end.
-    const auto byOrder = [this](uint32_t a, uint64_t order) { return records_[a].order < order; };
-    if (order_.empty() || records_[order_.back()].order < slot.order_) {
-        order_.push_back(index);
-    } else {
-        order_.insert(std::lower_bound(order_.begin(), order_.end(), slot.order_, byOrder), index);
-    }
+    InsertInDrawingOrder(order_, index, slot.order_, [this](uint32_t other) { return records_[other].order; });
     slot.batch_ = MakeRef(*this);
     slot.batchSerial_ = serial_;
     slot.record_ = index;

@@ -2,20 +2,14 @@
 // kept between frames.
 #include "engine/ui/OverlayRingLayer.h"
 
-#include <algorithm>
-#include <atomic>
-
 #include "engine/draw/RingOutline.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/DrawingOrder.h"
 
 namespace siteview {
 namespace {
-
-// Creation stamps: a slot's place in the drawing order. Only their order matters.
-std::atomic<uint64_t> nextStamp{1};
-uint64_t NewStamp() { return nextStamp.fetch_add(1, std::memory_order_relaxed); }
 
 // Outlines kept for rings that no longer use them are dropped at a rebuild
 // once there are more than this many.
@@ -25,9 +19,9 @@ constexpr size_t OUTLINE_SLACK = 8;
 
 // ---- Slots ----
 
-OverlayRingLayer::Slot::Slot() : order_(NewStamp()) {}
+OverlayRingLayer::Slot::Slot() : order_(NewOverlayStamp()) {}
 
-OverlayRingLayer::Slot::Slot(const Slot&) : order_(NewStamp()) {}
+OverlayRingLayer::Slot::Slot(const Slot&) : order_(NewOverlayStamp()) {}
 
 OverlayRingLayer::Slot::~Slot() {
     if (OverlayRingLayer* layer = layer_.Get()) layer->Free(entry_);
@@ -85,13 +79,7 @@ void OverlayRingLayer::Bind(Slot& slot) {
     Entry& entry = entries_[index];
     entry.order = slot.order_;
     entry.live = true;
-    // Slots are made in the order they are drawn, so most go at the end.
-    const auto byOrder = [this](uint32_t a, uint64_t order) { return entries_[a].order < order; };
-    if (order_.empty() || entries_[order_.back()].order < slot.order_) {
-        order_.push_back(index);
-    } else {
-        order_.insert(std::lower_bound(order_.begin(), order_.end(), slot.order_, byOrder), index);
-    }
+    InsertInDrawingOrder(order_, index, slot.order_, [this](uint32_t other) { return entries_[other].order; });
     slot.layer_ = MakeRef(*this);
     slot.entry_ = index;
 }
