@@ -81,7 +81,7 @@ ModelRequest MakeRequest(const State& state, const ImportSettings& settings) {
     return request;
 }
 
-// The read of request on a thread of its own, which polls the cancel flag it is given.
+// The read of request as a background job, which polls the cancel flag it is given.
 BackgroundJob<std::shared_ptr<ModelData>>::Work ReadOnWorker(ModelRequest request) {
     return [request = std::move(request)](const std::shared_ptr<const std::atomic<bool>>& cancel) {
         ModelRequest cancellable = request;
