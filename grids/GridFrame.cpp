@@ -7,7 +7,6 @@
 
 #include "engine/draw/LineRecorder.h"
 #include "engine/graphics/Material.h"
-#include "engine/graphics/Shader.h"
 #include "engine/log/Log.h"
 #include "engine/math/Mat4.h"
 #include "engine/math/MathUtil.h"
@@ -30,13 +29,9 @@ void LogRefusedSize(int32_t x, int32_t y, int32_t z) {
 
 std::shared_ptr<const Material> GridFrame::LineMaterial() {
     static const std::shared_ptr<const Material> material = [] {
-        auto made = std::make_shared<Material>(Shader::UnlitVertexColor());
+        std::shared_ptr<Material> made = Material::MakeBlendedLines();
         made->name = "GridFrameLines";
         made->hideFlags = LINE_MATERIAL_HIDE_FLAGS;
-        made->SetInt(MaterialInt::SourceBlend, Material::BLEND_SOURCE_ALPHA);
-        made->SetInt(MaterialInt::DestinationBlend, Material::BLEND_ONE_MINUS_SOURCE_ALPHA);
-        made->SetInt(MaterialInt::Cull, Material::CULL_OFF);
-        made->SetInt(MaterialInt::DepthWrite, 0);
         return made;
     }();
     return material;

@@ -22,16 +22,12 @@ namespace siteview {
 
 namespace {
 
-// Unlit vertex colours, alpha-blended, both sides, no depth write; shared by
-// every floor's frame, so drawing a frame touches no material of its own.
+// The frame lines' material, shared by every floor's frame, so drawing a
+// frame touches no material of its own.
 const std::shared_ptr<Material>& FrameLineMaterial() {
     static const std::shared_ptr<Material> material = [] {
-        auto made = std::make_shared<Material>(Shader::UnlitVertexColor());
+        std::shared_ptr<Material> made = Material::MakeBlendedLines();
         made->hideFlags = Polygon::LINE_MATERIAL_HIDE_FLAGS;
-        made->SetInt(MaterialInt::SourceBlend, Material::BLEND_SOURCE_ALPHA);
-        made->SetInt(MaterialInt::DestinationBlend, Material::BLEND_ONE_MINUS_SOURCE_ALPHA);
-        made->SetInt(MaterialInt::Cull, Material::CULL_OFF);
-        made->SetInt(MaterialInt::DepthWrite, 0);
         return made;
     }();
     return material;

@@ -32,6 +32,15 @@ void Material::DisableKeyword(MaterialKeyword keyword) {
     if (index < KEYWORD_COUNT) keywords_[index] = false;
 }
 
+std::shared_ptr<Material> Material::MakeBlendedLines() {
+    auto material = std::make_shared<Material>(Shader::UnlitVertexColor());
+    material->SetInt(MaterialInt::SourceBlend, BLEND_SOURCE_ALPHA);
+    material->SetInt(MaterialInt::DestinationBlend, BLEND_ONE_MINUS_SOURCE_ALPHA);
+    material->SetInt(MaterialInt::Cull, CULL_OFF);
+    material->SetInt(MaterialInt::DepthWrite, 0);
+    return material;
+}
+
 int Material::RenderQueue() const { return renderQueue == -1 ? shader_->RenderQueue() : renderQueue; }
 
 }  // namespace siteview

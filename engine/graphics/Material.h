@@ -57,6 +57,9 @@ public:
     static constexpr int CULL_BACK = 2;
 
     explicit Material(const Shader& shader);
+    // A material for lines drawn over the scene: unlit vertex colours,
+    // alpha-blended, both sides, no depth write.
+    static std::shared_ptr<Material> MakeBlendedLines();
 
     const Shader& GetShader() const { return *shader_; }
     void SetShader(const Shader& shader) { shader_ = &shader; }
