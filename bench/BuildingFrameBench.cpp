@@ -21,6 +21,7 @@
 #include "polygons/BuildingPolygon.h"
 #include "polygons/Polygon.h"
 #include "polygons/PolygonManager.h"
+#include "testing/DiscardingLogSink.h"
 
 namespace {
 
@@ -31,10 +32,7 @@ constexpr int FLOORS = 10;
 constexpr int CORNERS = 5;
 
 // Keeps the registry's log lines out of the timings.
-class DiscardingSink : public LogSink {
-public:
-    void Write(LogLevel, std::string_view) override {}
-};
+using DiscardingSink = siteview::testing::DiscardingLogSink;
 
 std::vector<Vec3> Pentagon(float x, float z) {
     std::vector<Vec3> outline;

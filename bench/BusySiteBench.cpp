@@ -24,6 +24,7 @@
 #include "models/GtlfManagerAndroid.h"
 #include "polygons/PolygonManagerAndroid.h"
 #include "site/SiteView.h"
+#include "testing/DiscardingLogSink.h"
 
 namespace siteview {
 namespace {
@@ -42,10 +43,7 @@ constexpr float ORBIT_STEP_DEGREES = 0.5f;
 constexpr Vec3 SITE_CENTER{25, 0, 25};
 
 // Keeps the registries' log lines out of the timings.
-class DiscardingSink : public LogSink {
-public:
-    void Write(LogLevel, std::string_view) override {}
-};
+using DiscardingSink = siteview::testing::DiscardingLogSink;
 
 std::vector<Vec3> Square(float x, float z, float side) {
     return {{x, 0, z}, {x + side, 0, z}, {x + side, 0, z + side}, {x, 0, z + side}};

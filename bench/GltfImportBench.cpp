@@ -59,6 +59,7 @@
 #include "importer/FileLoader.h"
 #include "importer/GltfImporter.h"
 #include "importer/ModelReader.h"
+#include "testing/DiscardingLogSink.h"
 
 namespace {
 
@@ -75,10 +76,7 @@ constexpr int TEXTURE_SIZE = 1024;
 constexpr double FRAME_60_HZ_SECONDS = 1.0 / 60;
 const std::filesystem::path CORPUS = std::filesystem::path(SITEVIEW_CORPORA_DIR) / "gltf-validator";
 
-class DiscardingSink : public siteview::LogSink {
-public:
-    void Write(siteview::LogLevel, std::string_view) override {}
-};
+using DiscardingSink = siteview::testing::DiscardingLogSink;
 
 std::vector<uint8_t> EncodeJpeg(int size, int seed) {
     std::vector<uint8_t> rgb(static_cast<size_t>(size) * size * 3);

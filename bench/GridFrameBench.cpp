@@ -14,16 +14,14 @@
 #include "engine/time/VirtualClock.h"
 #include "grids/GridFrame.h"
 #include "grids/GridInfo.h"
+#include "testing/DiscardingLogSink.h"
 
 namespace {
 
 using siteview::Vec3;
 
 // Keeps the recalculation's log lines out of the timings.
-class DiscardingSink : public siteview::LogSink {
-public:
-    void Write(siteview::LogLevel, std::string_view) override {}
-};
+using DiscardingSink = siteview::testing::DiscardingLogSink;
 
 // A frame of cells of unit length at the origin, drawn once, seen from above
 // by the main camera.

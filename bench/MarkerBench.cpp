@@ -32,16 +32,14 @@
 #include "markers/Marker.h"
 #include "markers/MarkerManager.h"
 #include "markers/MarkerTemplates.h"
+#include "testing/DiscardingLogSink.h"
 
 namespace {
 
 using namespace siteview;
 
 // Keeps the registry's log lines out of the timings.
-class DiscardingSink : public LogSink {
-public:
-    void Write(LogLevel, std::string_view) override {}
-};
+using DiscardingSink = siteview::testing::DiscardingLogSink;
 
 struct MarkerScene {
     DiscardingSink sink;

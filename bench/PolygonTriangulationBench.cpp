@@ -13,14 +13,12 @@
 #include "engine/log/Log.h"
 #include "engine/math/Vec3.h"
 #include "polygons/PolygonUtil.h"
+#include "testing/DiscardingLogSink.h"
 
 namespace {
 
 // Keeps the triangulation's log lines out of the timings.
-class DiscardingSink : public siteview::LogSink {
-public:
-    void Write(siteview::LogLevel, std::string_view) override {}
-};
+using DiscardingSink = siteview::testing::DiscardingLogSink;
 
 // corners points counter-clockwise in the x-z plane; odd corners at
 // innerRadius (equal to the outer radius for a convex outline).

@@ -22,6 +22,7 @@
 #include "markers/Marker.h"
 #include "markers/MarkerManager.h"
 #include "markers/MarkerTemplates.h"
+#include "testing/DiscardingLogSink.h"
 
 namespace {
 
@@ -31,10 +32,7 @@ constexpr int MARKERS = 100000;
 constexpr int FEW_MARKERS = 10000;
 
 // Keeps the registry's log lines out of the timings.
-class DiscardingSink : public LogSink {
-public:
-    void Write(LogLevel, std::string_view) override {}
-};
+using DiscardingSink = siteview::testing::DiscardingLogSink;
 
 size_t HeapInUse() {
     const struct mallinfo2 info = mallinfo2();

@@ -17,13 +17,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/time/VirtualClock.h"
 #include "engine/ui/Canvas.h"
+#include "testing/DiscardingLogSink.h"
 
 namespace {
 
-class DiscardingSink : public siteview::LogSink {
-public:
-    void Write(siteview::LogLevel, std::string_view) override {}
-};
+using DiscardingSink = siteview::testing::DiscardingLogSink;
 
 // A main camera, an empty overlay canvas, and `nodes` objects in a tree of
 // eight children per node (as an imported model is), each with a collider.
