@@ -1,733 +1,35 @@
-// GltfParser: simdjson's document walked once, object by object, each
-// property read by its key.
+// GltfParser: a small document parsed whole; a large one cut into pieces
+// parsed and read on several threads, or parsed whole when it cannot be cut.
 #include "importer/GltfParser.h"
 
 #include <simdjson.h>
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "importer/AccessorLayout.h"
+#include "importer/GltfProperties.h"
 #include "importer/ImportError.h"
+#include "importer/JsonPieces.h"
+#include "importer/ParallelFor.h"
 
 namespace siteview {
 namespace {
 
 using simdjson::dom::array;
 using simdjson::dom::element;
-using simdjson::dom::element_type;
 using simdjson::dom::object;
 
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
-constexpr double TWO_TO_THE_64 = 18446744073709551616.0;
-
-[[noreturn]] void Malformed(const std::string& owner, std::string_view key, const char* what) {
-    throw ImportError(owner + " has a " + std::string(key) + " that is not " + what);
-}
-
-[[noreturn]] void Missing(const std::string& owner, const char* key) {
-    throw ImportError(owner + " has no " + std::string(key));
-}
-
-// A whole number however it is written (5, 5.0, 5e0), or none.
-std::optional<uint64_t> AsUnsigned(element value) {
-    switch (value.type()) {
-        case element_type::UINT64: return value.get_uint64().value_unsafe();
-        case element_type::INT64: {
-            const int64_t number = value.get_int64().value_unsafe();
-            if (number < 0) return std::nullopt;
-            return static_cast<uint64_t>(number);
-        }
-        case element_type::DOUBLE: {
-            const double number = value.get_double().value_unsafe();
-            if (!(number >= 0 && number < TWO_TO_THE_64) || std::floor(number) != number) return std::nullopt;
-            return static_cast<uint64_t>(number);
-        }
-        default: return std::nullopt;
-    }
-}
-
-std::optional<int> AsInt(element value) {
-    switch (value.type()) {
-        case element_type::UINT64: {
-            const uint64_t number = value.get_uint64().value_unsafe();
-            if (number > INT_MAX) return std::nullopt;
-            return static_cast<int>(number);
-        }
-        case element_type::INT64: {
-            const int64_t number = value.get_int64().value_unsafe();
-            if (number < INT_MIN || number > INT_MAX) return std::nullopt;
-            return static_cast<int>(number);
-        }
-        case element_type::DOUBLE: {
-            const double number = value.get_double().value_unsafe();
-            if (!(number >= INT_MIN && number <= INT_MAX) || std::floor(number) != number) return std::nullopt;
-            return static_cast<int>(number);
-        }
-        default: return std::nullopt;
-    }
-}
-
-std::optional<double> AsNumber(element value) {
-    double number = 0;
-    if (value.get_double().get(number) != simdjson::SUCCESS) return std::nullopt;
-    return number;
-}
-
-uint64_t Unsigned(element value, const std::string& owner, std::string_view key) {
-    const std::optional<uint64_t> number = AsUnsigned(value);
-    if (!number) Malformed(owner, key, "a non-negative integer");
-    return *number;
-}
-
-int Index(element value, const std::string& owner, std::string_view key) {
-    const std::optional<int> number = AsInt(value);
-    if (!number) Malformed(owner, key, "an index");
-    return *number;
-}
-
-std::vector<int> Indices(element value, const std::string& owner, std::string_view key) {
-    array items;
-    if (value.get_array().get(items) != simdjson::SUCCESS) Malformed(owner, key, "an array of indices");
-    std::vector<int> indices;
-    indices.reserve(items.size());
-    for (const element item : items) indices.push_back(Index(item, owner, key));
-    return indices;
-}
-
-object Object(element value, const std::string& owner) {
-    object fields;
-    if (value.get_object().get(fields) != simdjson::SUCCESS) throw ImportError(owner + " is not a JSON object");
-    return fields;
-}
-
-// The elements of a top-level array property, each a JSON object.
-template <typename Read>
-void ForEachObject(element value, const char* kind, Read read) {
-    array items;
-    if (value.get_array().get(items) != simdjson::SUCCESS) {
-        throw ImportError(std::string("the ") + kind + " list is not a JSON array");
-    }
-    // One name, rewritten for each item, so that naming them allocates once.
-    std::string owner;
-    size_t index = 0;
-    for (const element item : items) {
-        owner.assign(kind).append(" ").append(std::to_string(index));
-        read(Object(item, owner), owner, index);
-        ++index;
-    }
-}
-
-// Optional properties that only shade the model keep their default when
-// they are of the wrong kind.
-void ReadString(element value, std::string& out) {
-    std::string_view text;
-    if (value.get_string().get(text) == simdjson::SUCCESS) out = text;
-}
-
-void ReadNumber(element value, double& out) {
-    if (const std::optional<double> number = AsNumber(value)) out = *number;
-}
-
-void ReadBool(element value, bool& out) {
-    bool flag = false;
-    if (value.get_bool().get(flag) == simdjson::SUCCESS) out = flag;
-}
-
-// An array of numbers; left empty when any item is not a number.
-void ReadNumbers(element value, std::vector<double>& out) {
-    array items;
-    if (value.get_array().get(items) != simdjson::SUCCESS) return;
-    std::vector<double> numbers;
-    numbers.reserve(items.size());
-    for (const element item : items) {
-        const std::optional<double> number = AsNumber(item);
-        if (!number) return;
-        numbers.push_back(*number);
-    }
-    out = std::move(numbers);
-}
-
-// The same into a short list, which keeps its length but at most its
-// first few numbers.
-void ReadNumbers(element value, GltfShortNumbers& out) {
-    array items;
-    if (value.get_array().get(items) != simdjson::SUCCESS) return;
-    GltfShortNumbers numbers;
-    for (const element item : items) {
-        const std::optional<double> number = AsNumber(item);
-        if (!number) return;
-        if (numbers.count < GltfShortNumbers::CAPACITY) numbers.values[numbers.count] = *number;
-        ++numbers.count;
-    }
-    out = numbers;
-}
-
-// A finite float of moderate size, as the texture transform takes it.
-bool ReadFiniteFloat(element value, float& out) {
-    const std::optional<double> number = AsNumber(value);
-    if (!number || !std::isfinite(*number) || std::fabs(*number) > 1e30) return false;
-    out = static_cast<float>(*number);
-    return true;
-}
-
-void ReadFiniteVec2(element value, Vec2& out) {
-    array items;
-    if (value.get_array().get(items) != simdjson::SUCCESS || items.size() != 2) return;
-    Vec2 read;
-    if (!ReadFiniteFloat(items.at(0).value_unsafe(), read.x) || !ReadFiniteFloat(items.at(1).value_unsafe(), read.y))
-        return;
-    out = read;
-}
-
-GltfTextureTransform ReadTextureTransform(element value) {
-    GltfTextureTransform transform;
-    object fields;
-    if (value.get_object().get(fields) != simdjson::SUCCESS) return transform;
-    for (const auto field : fields) {
-        if (field.key == "offset") {
-            ReadFiniteVec2(field.value, transform.offset);
-        } else if (field.key == "scale") {
-            ReadFiniteVec2(field.value, transform.scale);
-        } else if (field.key == "rotation") {
-            ReadFiniteFloat(field.value, transform.rotation);
-        } else if (field.key == "texCoord") {
-            float texCoord = 0;
-            if (ReadFiniteFloat(field.value, texCoord) && texCoord >= 0 && texCoord < 64)
-                transform.texCoord = static_cast<int>(texCoord);
-        }
-    }
-    return transform;
-}
-
-// A texture reference; scale or strength (normal and occlusion textures) go
-// to extra.
-GltfTextureInfo ReadTextureInfo(element value, const std::string& owner, std::string_view key,
-                                double* extra = nullptr) {
-    GltfTextureInfo info;
-    const object fields = Object(value, owner + " " + std::string(key));
-    for (const auto field : fields) {
-        if (field.key == "index") {
-            info.index = Index(field.value, owner, key);
-        } else if (field.key == "texCoord") {
-            if (const std::optional<int> texCoord = AsInt(field.value)) info.texCoord = *texCoord;
-        } else if ((field.key == "scale" || field.key == "strength") && extra) {
-            ReadNumber(field.value, *extra);
-        } else if (field.key == "extensions") {
-            object extensions;
-            if (field.value.get_object().get(extensions) != simdjson::SUCCESS) continue;
-            element transform;
-            if (extensions["KHR_texture_transform"].get(transform) == simdjson::SUCCESS)
-                info.transform = ReadTextureTransform(transform);
-        }
-    }
-    return info;
-}
-
-int AccessorTypeCode(std::string_view type) {
-    if (type == "SCALAR") return GltfCode::TYPE_SCALAR;
-    if (type == "VEC2") return GltfCode::TYPE_VEC2;
-    if (type == "VEC3") return GltfCode::TYPE_VEC3;
-    if (type == "VEC4") return GltfCode::TYPE_VEC4;
-    if (type == "MAT2") return GltfCode::TYPE_MAT2;
-    if (type == "MAT3") return GltfCode::TYPE_MAT3;
-    if (type == "MAT4") return GltfCode::TYPE_MAT4;
-    return 0;
-}
-
-GltfBuffer ReadBuffer(object fields, const std::string& owner) {
-    GltfBuffer buffer;
-    bool haveLength = false;
-    for (const auto field : fields) {
-        if (field.key == "byteLength") {
-            buffer.byteLength = Unsigned(field.value, owner, field.key);
-            haveLength = true;
-        } else if (field.key == "uri") {
-            std::string_view uri;
-            if (field.value.get_string().get(uri) != simdjson::SUCCESS) Malformed(owner, field.key, "a string");
-            buffer.uri = uri;
-        }
-    }
-    if (!haveLength) Missing(owner, "byteLength");
-    return buffer;
-}
-
-std::string RequiredString(element value, const std::string& owner, std::string_view key) {
-    std::string_view text;
-    if (value.get_string().get(text) != simdjson::SUCCESS) Malformed(owner, key, "a string");
-    return std::string(text);
-}
-
-GltfMeshoptCompression ReadMeshopt(element value, const std::string& owner) {
-    GltfMeshoptCompression meshopt;
-    bool haveBuffer = false;
-    bool haveLength = false;
-    bool haveStride = false;
-    bool haveCount = false;
-    for (const auto field : Object(value, owner)) {
-        if (field.key == "buffer") {
-            meshopt.buffer = Index(field.value, owner, field.key);
-            haveBuffer = true;
-        } else if (field.key == "byteOffset") {
-            meshopt.byteOffset = Unsigned(field.value, owner, field.key);
-        } else if (field.key == "byteLength") {
-            meshopt.byteLength = Unsigned(field.value, owner, field.key);
-            haveLength = true;
-        } else if (field.key == "byteStride") {
-            meshopt.byteStride = Unsigned(field.value, owner, field.key);
-            haveStride = true;
-        } else if (field.key == "count") {
-            meshopt.count = Unsigned(field.value, owner, field.key);
-            haveCount = true;
-        } else if (field.key == "mode") {
-            meshopt.mode = RequiredString(field.value, owner, field.key);
-        } else if (field.key == "filter") {
-            meshopt.filter = RequiredString(field.value, owner, field.key);
-        }
-    }
-    if (!haveBuffer) Missing(owner, "buffer");
-    if (!haveLength) Missing(owner, "byteLength");
-    if (!haveStride) Missing(owner, "byteStride");
-    if (!haveCount) Missing(owner, "count");
-    if (meshopt.mode.empty()) Missing(owner, "mode");
-    return meshopt;
-}
-
-GltfBufferView ReadBufferView(object fields, const std::string& owner) {
-    GltfBufferView view;
-    bool haveBuffer = false;
-    bool haveLength = false;
-    for (const auto field : fields) {
-        if (field.key == "buffer") {
-            view.buffer = Index(field.value, owner, field.key);
-            haveBuffer = true;
-        } else if (field.key == "byteOffset") {
-            view.byteOffset = Unsigned(field.value, owner, field.key);
-        } else if (field.key == "byteLength") {
-            view.byteLength = Unsigned(field.value, owner, field.key);
-            haveLength = true;
-        } else if (field.key == "byteStride") {
-            view.byteStride = Unsigned(field.value, owner, field.key);
-            if (view.byteStride < 4 || view.byteStride > 252) {
-                throw ImportError(owner + " has a byteStride of " + std::to_string(view.byteStride) +
-                                  ", outside 4 to 252");
-            }
-        } else if (field.key == "extensions") {
-            object extensions;
-            element meshopt;
-            if (field.value.get_object().get(extensions) == simdjson::SUCCESS &&
-                extensions["EXT_meshopt_compression"].get(meshopt) == simdjson::SUCCESS) {
-                view.meshopt =
-                    std::make_unique<GltfMeshoptCompression>(ReadMeshopt(meshopt, owner + " (EXT_meshopt_compression)"));
-            }
-        }
-    }
-    if (!haveBuffer) Missing(owner, "buffer");
-    if (!haveLength) Missing(owner, "byteLength");
-    return view;
-}
-
-GltfSparse ReadSparse(element value, const std::string& owner) {
-    GltfSparse sparse;
-    const std::string sparseOwner = owner + " (sparse)";
-    bool haveCount = false;
-    bool haveIndices = false;
-    bool haveValues = false;
-    for (const auto field : Object(value, sparseOwner)) {
-        if (field.key == "count") {
-            sparse.count = Unsigned(field.value, sparseOwner, field.key);
-            haveCount = true;
-        } else if (field.key == "indices") {
-            const std::string part = owner + " (sparse indices)";
-            bool haveView = false;
-            bool haveType = false;
-            for (const auto item : Object(field.value, part)) {
-                if (item.key == "bufferView") {
-                    sparse.indicesView = Index(item.value, part, item.key);
-                    haveView = true;
-                } else if (item.key == "byteOffset") {
-                    sparse.indicesOffset = Unsigned(item.value, part, item.key);
-                } else if (item.key == "componentType") {
-                    sparse.indicesComponentType = Index(item.value, part, item.key);
-                    haveType = true;
-                }
-            }
-            if (!haveView) Missing(part, "bufferView");
-            if (!haveType) Missing(part, "componentType");
-            haveIndices = true;
-        } else if (field.key == "values") {
-            const std::string part = owner + " (sparse values)";
-            bool haveView = false;
-            for (const auto item : Object(field.value, part)) {
-                if (item.key == "bufferView") {
-                    sparse.valuesView = Index(item.value, part, item.key);
-                    haveView = true;
-                } else if (item.key == "byteOffset") {
-                    sparse.valuesOffset = Unsigned(item.value, part, item.key);
-                }
-            }
-            if (!haveView) Missing(part, "bufferView");
-            haveValues = true;
-        }
-    }
-    if (!haveCount) Missing(sparseOwner, "count");
-    if (!haveIndices) Missing(sparseOwner, "indices");
-    if (!haveValues) Missing(sparseOwner, "values");
-    return sparse;
-}
-
-GltfAccessor ReadAccessor(object fields, const std::string& owner) {
-    GltfAccessor accessor;
-    bool haveComponentType = false;
-    bool haveCount = false;
-    bool haveType = false;
-    for (const auto field : fields) {
-        if (field.key == "bufferView") {
-            accessor.bufferView = Index(field.value, owner, field.key);
-        } else if (field.key == "byteOffset") {
-            accessor.byteOffset = Unsigned(field.value, owner, field.key);
-        } else if (field.key == "componentType") {
-            accessor.componentType = Index(field.value, owner, field.key);
-            haveComponentType = true;
-        } else if (field.key == "normalized") {
-            ReadBool(field.value, accessor.normalized);
-        } else if (field.key == "count") {
-            accessor.count = Unsigned(field.value, owner, field.key);
-            haveCount = true;
-        } else if (field.key == "type") {
-            std::string_view type;
-            if (field.value.get_string().get(type) != simdjson::SUCCESS) Malformed(owner, field.key, "a string");
-            accessor.type = AccessorTypeCode(type);
-            haveType = true;
-        } else if (field.key == "sparse") {
-            accessor.sparse = ReadSparse(field.value, owner);
-        }
-    }
-    if (!haveComponentType) Missing(owner, "componentType");
-    if (!haveCount) Missing(owner, "count");
-    if (!haveType) Missing(owner, "type");
-    return accessor;
-}
-
-// Semantics and their accessors; none when the value is not an object. An
-// error names owner() followed by `part`.
-template <typename Owner>
-GltfAttributes ReadAttributes(element value, const Owner& owner, const char* part) {
-    GltfAttributes attributes;
-    object fields;
-    if (value.get_object().get(fields) != simdjson::SUCCESS) return attributes;
-    attributes.reserve(fields.size());
-    for (const auto field : fields) {
-        const std::optional<int> accessor = AsInt(field.value);
-        if (!accessor) Malformed(owner() + part, field.key, "an index");
-        attributes.emplace_back(std::string(field.key), *accessor);
-    }
-    return attributes;
-}
-
-// The primitive's name is built only for an error, since most never have one.
-GltfPrimitive ReadPrimitive(object fields, const std::string& meshOwner, size_t index) {
-    const auto owner = [&] { return meshOwner + " primitive " + std::to_string(index); };
-    const auto readIndex = [&](element value, std::string_view key) {
-        const std::optional<int> number = AsInt(value);
-        if (!number) Malformed(owner(), key, "an index");
-        return *number;
-    };
-    GltfPrimitive primitive;
-    for (const auto field : fields) {
-        if (field.key == "attributes") {
-            primitive.attributes = ReadAttributes(field.value, owner, " attributes");
-        } else if (field.key == "indices") {
-            primitive.indices = readIndex(field.value, field.key);
-        } else if (field.key == "material") {
-            primitive.material = readIndex(field.value, field.key);
-        } else if (field.key == "mode") {
-            primitive.mode = readIndex(field.value, field.key);
-        } else if (field.key == "extensions") {
-            object extensions;
-            element draco;
-            if (field.value.get_object().get(extensions) == simdjson::SUCCESS &&
-                extensions["KHR_draco_mesh_compression"].get(draco) == simdjson::SUCCESS) {
-                const std::string dracoOwner = owner() + " (KHR_draco_mesh_compression)";
-                GltfDracoCompression compression;
-                bool haveView = false;
-                bool haveDracoAttributes = false;
-                for (const auto item : Object(draco, dracoOwner)) {
-                    if (item.key == "bufferView") {
-                        compression.bufferView = Index(item.value, dracoOwner, item.key);
-                        haveView = true;
-                    } else if (item.key == "attributes") {
-                        compression.attributes =
-                            ReadAttributes(item.value, [&] { return dracoOwner; }, " attributes");
-                        haveDracoAttributes = true;
-                    }
-                }
-                if (!haveView) Missing(dracoOwner, "bufferView");
-                if (!haveDracoAttributes) Missing(dracoOwner, "attributes");
-                primitive.draco = std::move(compression);
-            }
-        } else if (field.key == "targets") {
-            array targets;
-            if (field.value.get_array().get(targets) != simdjson::SUCCESS) continue;
-            for (const element target : targets) primitive.targets.push_back(ReadAttributes(target, owner, " target"));
-        }
-    }
-    return primitive;
-}
-
-// A mesh whose primitives are missing or not a list has none, and a
-// primitive that is not an object, or has no attributes, has nothing to
-// draw: the conversion leaves such primitives out with a warning. Morph
-// targets that are not a list are none either.
-GltfMesh ReadMesh(object fields, const std::string& owner) {
-    GltfMesh mesh;
-    for (const auto field : fields) {
-        if (field.key == "name") {
-            ReadString(field.value, mesh.name);
-        } else if (field.key == "primitives") {
-            array primitives;
-            if (field.value.get_array().get(primitives) != simdjson::SUCCESS) continue;
-            mesh.primitives.reserve(primitives.size());
-            for (const element primitive : primitives) {
-                object primitiveFields;
-                if (primitive.get_object().get(primitiveFields) != simdjson::SUCCESS) {
-                    mesh.primitives.emplace_back();
-                    continue;
-                }
-                mesh.primitives.push_back(ReadPrimitive(primitiveFields, owner, mesh.primitives.size()));
-            }
-        }
-    }
-    return mesh;
-}
-
-GltfNode ReadNode(object fields, const std::string& owner) {
-    GltfNode node;
-    for (const auto field : fields) {
-        const std::string_view key = field.key;
-        if (key == "name") {
-            ReadString(field.value, node.name);
-        } else if (key == "mesh") {
-            node.mesh = Index(field.value, owner, key);
-        } else if (key == "skin") {
-            node.skin = Index(field.value, owner, key);
-        } else if (key == "camera") {
-            node.camera = Index(field.value, owner, key);
-        } else if (key == "children") {
-            node.children = Indices(field.value, owner, key);
-        } else if (key == "matrix") {
-            ReadNumbers(field.value, node.matrix);
-        } else if (key == "translation") {
-            ReadNumbers(field.value, node.translation);
-        } else if (key == "rotation") {
-            ReadNumbers(field.value, node.rotation);
-        } else if (key == "scale") {
-            ReadNumbers(field.value, node.scale);
-        }
-    }
-    return node;
-}
-
-GltfScene ReadScene(object fields, const std::string& owner) {
-    GltfScene scene;
-    for (const auto field : fields) {
-        if (field.key == "name") {
-            ReadString(field.value, scene.name);
-        } else if (field.key == "nodes") {
-            scene.nodes = Indices(field.value, owner, field.key);
-        }
-    }
-    return scene;
-}
-
-void ReadMaterialExtensions(element value, GltfMaterial& material) {
-    object extensions;
-    if (value.get_object().get(extensions) != simdjson::SUCCESS) return;
-    for (const auto extension : extensions) {
-        if (extension.key == "KHR_materials_unlit") {
-            material.unlit = true;
-        } else if (extension.key == "KHR_materials_emissive_strength") {
-            object fields;
-            element strength;
-            if (extension.value.get_object().get(fields) == simdjson::SUCCESS &&
-                fields["emissiveStrength"].get(strength) == simdjson::SUCCESS) {
-                ReadNumber(strength, material.emissiveStrength);
-            }
-        }
-    }
-}
-
-GltfMaterial ReadMaterial(object fields, const std::string& owner) {
-    GltfMaterial material;
-    for (const auto field : fields) {
-        const std::string_view key = field.key;
-        if (key == "name") {
-            ReadString(field.value, material.name);
-        } else if (key == "pbrMetallicRoughness") {
-            const std::string pbrOwner = owner + " pbrMetallicRoughness";
-            for (const auto pbr : Object(field.value, pbrOwner)) {
-                if (pbr.key == "baseColorFactor") {
-                    ReadNumbers(pbr.value, material.baseColorFactor);
-                } else if (pbr.key == "baseColorTexture") {
-                    material.baseColorTexture = ReadTextureInfo(pbr.value, owner, pbr.key);
-                } else if (pbr.key == "metallicFactor") {
-                    ReadNumber(pbr.value, material.metallicFactor);
-                } else if (pbr.key == "roughnessFactor") {
-                    ReadNumber(pbr.value, material.roughnessFactor);
-                } else if (pbr.key == "metallicRoughnessTexture") {
-                    material.metallicRoughnessTexture = ReadTextureInfo(pbr.value, owner, pbr.key);
-                }
-            }
-        } else if (key == "normalTexture") {
-            material.normalTexture = ReadTextureInfo(field.value, owner, key, &material.normalScale);
-        } else if (key == "occlusionTexture") {
-            material.occlusionTexture = ReadTextureInfo(field.value, owner, key, &material.occlusionStrength);
-        } else if (key == "emissiveTexture") {
-            material.emissiveTexture = ReadTextureInfo(field.value, owner, key);
-        } else if (key == "emissiveFactor") {
-            ReadNumbers(field.value, material.emissiveFactor);
-        } else if (key == "alphaMode") {
-            ReadString(field.value, material.alphaMode);
-        } else if (key == "alphaCutoff") {
-            ReadNumber(field.value, material.alphaCutoff);
-        } else if (key == "doubleSided") {
-            ReadBool(field.value, material.doubleSided);
-        } else if (key == "extensions") {
-            ReadMaterialExtensions(field.value, material);
-        }
-    }
-    return material;
-}
-
-GltfTexture ReadTexture(object fields, const std::string& owner) {
-    GltfTexture texture;
-    for (const auto field : fields) {
-        if (field.key == "source") {
-            texture.source = Index(field.value, owner, field.key);
-        } else if (field.key == "sampler") {
-            texture.sampler = Index(field.value, owner, field.key);
-        }
-    }
-    return texture;
-}
-
-GltfImage ReadImage(object fields, const std::string& owner) {
-    GltfImage image;
-    for (const auto field : fields) {
-        if (field.key == "uri") {
-            std::string_view uri;
-            if (field.value.get_string().get(uri) != simdjson::SUCCESS) Malformed(owner, field.key, "a string");
-            image.uri = uri;
-        } else if (field.key == "bufferView") {
-            image.bufferView = Index(field.value, owner, field.key);
-        }
-    }
-    return image;
-}
-
-GltfSkin ReadSkin(object fields, const std::string& owner) {
-    GltfSkin skin;
-    bool haveJoints = false;
-    for (const auto field : fields) {
-        if (field.key == "joints") {
-            skin.joints = Indices(field.value, owner, field.key);
-            haveJoints = true;
-        } else if (field.key == "inverseBindMatrices") {
-            skin.inverseBindMatrices = Index(field.value, owner, field.key);
-        } else if (field.key == "skeleton") {
-            skin.skeleton = Index(field.value, owner, field.key);
-        }
-    }
-    if (!haveJoints) Missing(owner, "joints");
-    return skin;
-}
-
-GltfAnimationChannel ReadChannel(object fields, const std::string& owner) {
-    GltfAnimationChannel channel;
-    bool haveSampler = false;
-    bool havePath = false;
-    for (const auto field : fields) {
-        if (field.key == "sampler") {
-            channel.sampler = Index(field.value, owner, field.key);
-            haveSampler = true;
-        } else if (field.key == "target") {
-            for (const auto target : Object(field.value, owner + " target")) {
-                if (target.key == "node") {
-                    channel.targetNode = Index(target.value, owner, "target node");
-                } else if (target.key == "path") {
-                    std::string_view path;
-                    if (target.value.get_string().get(path) != simdjson::SUCCESS)
-                        Malformed(owner, "target path", "a string");
-                    channel.targetPath = path;
-                    havePath = true;
-                }
-            }
-        }
-    }
-    if (!haveSampler) Missing(owner, "sampler");
-    if (!havePath) Missing(owner, "target path");
-    return channel;
-}
-
-GltfAnimationSampler ReadAnimationSampler(object fields, const std::string& owner) {
-    GltfAnimationSampler sampler;
-    bool haveInput = false;
-    bool haveOutput = false;
-    for (const auto field : fields) {
-        if (field.key == "input") {
-            sampler.input = Index(field.value, owner, field.key);
-            haveInput = true;
-        } else if (field.key == "output") {
-            sampler.output = Index(field.value, owner, field.key);
-            haveOutput = true;
-        } else if (field.key == "interpolation") {
-            ReadString(field.value, sampler.interpolation);
-        }
-    }
-    if (!haveInput) Missing(owner, "input");
-    if (!haveOutput) Missing(owner, "output");
-    return sampler;
-}
-
-GltfAnimation ReadAnimation(object fields, const std::string& owner) {
-    GltfAnimation animation;
-    for (const auto field : fields) {
-        if (field.key == "name") {
-            ReadString(field.value, animation.name);
-        } else if (field.key == "channels" || field.key == "samplers") {
-            const bool channels = field.key == "channels";
-            array items;
-            if (field.value.get_array().get(items) != simdjson::SUCCESS) Malformed(owner, field.key, "an array");
-            size_t index = 0;
-            for (const element item : items) {
-                const std::string itemOwner = owner + (channels ? " channel " : " sampler ") + std::to_string(index++);
-                if (channels) {
-                    animation.channels.push_back(ReadChannel(Object(item, itemOwner), itemOwner));
-                } else {
-                    animation.samplers.push_back(ReadAnimationSampler(Object(item, itemOwner), itemOwner));
-                }
-            }
-        }
-    }
-    return animation;
-}
-
-template <typename T, typename Read>
-void ReadList(element value, const char* kind, std::vector<T>& out, Read read) {
-    array items;
-    if (value.get_array().get(items) == simdjson::SUCCESS) out.reserve(items.size());
-    ForEachObject(value, kind, [&](object fields, const std::string& owner, size_t) { out.push_back(read(fields, owner)); });
-}
-
-// The length of a list whose items only other objects refer to by index;
-// none when it is not a list.
-size_t CountItems(element value) {
-    array items;
-    return value.get_array().get(items) == simdjson::SUCCESS ? items.size() : 0;
-}
+// Below this a document parses faster whole than cut.
+constexpr size_t CUT_FROM_BYTES = size_t{1} << 20;
+// About the text of one piece: a few pieces a thread, each parsed in a
+// fraction of a millisecond.
+constexpr size_t RUN_BYTES = size_t{256} << 10;
 
 std::string ParseFailure(simdjson::error_code error, int maxDepth) {
     if (error == simdjson::DEPTH_ERROR)
@@ -735,12 +37,7 @@ std::string ParseFailure(simdjson::error_code error, int maxDepth) {
     return std::string("JSON parse error: ") + simdjson::error_message(error);
 }
 
-}  // namespace
-
-GltfAsset ParseGltfJson(std::span<const uint8_t> json, size_t readableAfter, int maxDepth) {
-    std::string_view text(reinterpret_cast<const char*>(json.data()), json.size());
-    if (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(BYTE_ORDER_MARK.size());
-
+GltfAsset ParseWhole(std::string_view text, size_t readableAfter, int maxDepth) {
     auto parser = std::make_shared<simdjson::dom::parser>();
     // simdjson counts the value inside the deepest array or object as a level of its own.
     if (const auto error = parser->allocate(text.size(), static_cast<size_t>(std::max(maxDepth, 0)) + 1); error) {
@@ -751,57 +48,91 @@ GltfAsset ParseGltfJson(std::span<const uint8_t> json, size_t readableAfter, int
     if (const auto error = parser->parse(text.data(), text.size(), copyFirst).get(root); error) {
         throw ImportError(ParseFailure(error, maxDepth));
     }
-    const object fields = Object(root, "the glTF JSON");
+    object fields;
+    if (root.get_object().get(fields) != simdjson::SUCCESS) throw ImportError("the glTF JSON is not a JSON object");
 
     GltfAsset asset;
     asset.jsonStrings = parser;
-    for (const auto field : fields) {
-        const std::string_view key = field.key;
-        if (key == "asset") {
-            for (const auto item : Object(field.value, "the asset property")) {
-                if (item.key == "version") ReadString(item.value, asset.version);
-            }
-        } else if (key == "extensionsRequired") {
-            array names;
-            if (field.value.get_array().get(names) != simdjson::SUCCESS)
-                throw ImportError("the extensionsRequired list is not a JSON array");
-            for (const element name : names) {
-                std::string_view text;
-                if (name.get_string().get(text) != simdjson::SUCCESS)
-                    throw ImportError("the extensionsRequired list holds something other than names");
-                asset.extensionsRequired.emplace_back(text);
-            }
-        } else if (key == "buffers") {
-            ReadList(field.value, "buffer", asset.buffers, ReadBuffer);
-        } else if (key == "bufferViews") {
-            ReadList(field.value, "buffer view", asset.bufferViews, ReadBufferView);
-        } else if (key == "accessors") {
-            ReadList(field.value, "accessor", asset.accessors, ReadAccessor);
-        } else if (key == "meshes") {
-            ReadList(field.value, "mesh", asset.meshes, ReadMesh);
-        } else if (key == "nodes") {
-            ReadList(field.value, "node", asset.nodes, ReadNode);
-        } else if (key == "scenes") {
-            ReadList(field.value, "scene", asset.scenes, ReadScene);
-        } else if (key == "scene") {
-            asset.defaultScene = Index(field.value, "the glTF JSON", key);
-        } else if (key == "materials") {
-            ReadList(field.value, "material", asset.materials, ReadMaterial);
-        } else if (key == "textures") {
-            ReadList(field.value, "texture", asset.textures, ReadTexture);
-        } else if (key == "images") {
-            ReadList(field.value, "image", asset.images, ReadImage);
-        } else if (key == "samplers") {
-            asset.samplerCount = CountItems(field.value);
-        } else if (key == "cameras") {
-            asset.cameraCount = CountItems(field.value);
-        } else if (key == "skins") {
-            ReadList(field.value, "skin", asset.skins, ReadSkin);
-        } else if (key == "animations") {
-            ReadList(field.value, "animation", asset.animations, ReadAnimation);
-        }
-    }
+    for (const auto field : fields) ReadGltfProperty(field.key, field.value, asset);
     return asset;
+}
+
+// The parsed pieces of one document, which the asset's strings view.
+struct ParsedPieces {
+    std::vector<std::unique_ptr<simdjson::dom::parser>> parsers;
+};
+
+// One piece parsed on its own, one level shallower than within the whole
+// document: a run is parsed as an array of its items. False on any fault.
+bool ParsePiece(const JsonPiece& piece, int maxDepth, simdjson::dom::parser& parser, element& root) {
+    if (parser.allocate(piece.text.size() + 2, static_cast<size_t>(maxDepth)) != simdjson::SUCCESS) return false;
+    if (!piece.isRun) return parser.parse(piece.text.data(), piece.text.size(), false).get(root) == simdjson::SUCCESS;
+    const size_t length = piece.text.size() + 2;
+    const auto bracketed = std::make_unique_for_overwrite<char[]>(length + simdjson::SIMDJSON_PADDING);
+    bracketed[0] = '[';
+    std::memcpy(&bracketed[1], piece.text.data(), piece.text.size());
+    bracketed[length - 1] = ']';
+    std::memset(&bracketed[length], 0, simdjson::SIMDJSON_PADDING);
+    array items;
+    return parser.parse(bracketed.get(), length, false).get(root) == simdjson::SUCCESS &&
+           root.get_array().get(items) == simdjson::SUCCESS && items.size() == piece.itemCount;
+}
+
+// The document read piece by piece on several threads: the same asset, and
+// the same first failure, as reading it whole. None when it cannot be cut
+// or a piece does not parse; the whole parse then tells why.
+std::optional<GltfAsset> ParseInPieces(std::string_view text, int maxDepth, size_t threads) {
+    const std::optional<std::vector<JsonPiece>> cut = CutJsonObject(text, RUN_BYTES, IsGltfList);
+    if (!cut) return std::nullopt;
+    const std::vector<JsonPiece>& pieces = *cut;
+
+    GltfAsset asset;
+    std::map<std::string_view, size_t> listSizes;
+    for (const JsonPiece& piece : pieces) {
+        if (piece.isRun) listSizes[piece.key] = piece.firstItem + piece.itemCount;
+    }
+    for (const auto& [key, size] : listSizes) ResizeGltfList(key, size, asset);
+
+    auto parsed = std::make_shared<ParsedPieces>();
+    parsed->parsers.resize(pieces.size());
+    std::vector<char> unparsed(pieces.size(), 0);
+    std::vector<std::exception_ptr> failures(pieces.size());
+    ParallelFor(pieces.size(), threads, [&](size_t index) {
+        const JsonPiece& piece = pieces[index];
+        auto parser = std::make_unique<simdjson::dom::parser>();
+        element root;
+        if (!ParsePiece(piece, maxDepth, *parser, root)) {
+            unparsed[index] = 1;
+            return;
+        }
+        try {
+            if (piece.isRun) {
+                ReadGltfListItems(piece.key, root.get_array().value_unsafe(), piece.firstItem, asset);
+            } else {
+                ReadGltfProperty(piece.key, root, asset);
+            }
+        } catch (const ImportError&) {
+            failures[index] = std::current_exception();
+        }
+        parsed->parsers[index] = std::move(parser);
+    });
+    if (std::find(unparsed.begin(), unparsed.end(), 1) != unparsed.end()) return std::nullopt;
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
+    }
+    asset.jsonStrings = std::move(parsed);
+    return asset;
+}
+
+}  // namespace
+
+GltfAsset ParseGltfJson(std::span<const uint8_t> json, size_t readableAfter, int maxDepth, size_t threads) {
+    std::string_view text(reinterpret_cast<const char*>(json.data()), json.size());
+    if (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(BYTE_ORDER_MARK.size());
+    if (threads > 1 && text.size() >= CUT_FROM_BYTES && maxDepth >= 1 && readableAfter >= simdjson::SIMDJSON_PADDING) {
+        if (std::optional<GltfAsset> asset = ParseInPieces(text, maxDepth, threads)) return std::move(*asset);
+    }
+    return ParseWhole(text, readableAfter, maxDepth);
 }
 
 }  // namespace siteview

@@ -326,7 +326,7 @@ std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
     if (IsGlb(file.Span())) glb = SplitGlb(file.Span());
     const std::span<const uint8_t> json = glb ? glb->json : file.Span();
     const size_t readableAfter = static_cast<size_t>(file.data() + file.size() + file.Padding() - (json.data() + json.size()));
-    GltfAsset model = ParseGltfJson(json, readableAfter, request.maxJsonDepth);
+    GltfAsset model = ParseGltfJson(json, readableAfter, request.maxJsonDepth, threads);
     if (!glb) file = LoadedBytes();  // only a .glb's chunk is borrowed past the parse
     CheckRequiredExtensions(model);
     MemoryBudget budget(request.memoryBudgetBytes);
