@@ -31,6 +31,26 @@ constexpr size_t CUT_FROM_BYTES = size_t{1} << 20;
 // fraction of a millisecond.
 constexpr size_t RUN_BYTES = size_t{256} << 10;
 
+// Whether most of the text is JSON structure rather than long strings (a
+// data URI's base64): only structure is worth cutting, as the cutting pass
+// reads long strings slower than the whole parse does. Judged from a few
+// evenly spread samples.
+bool MostlyStructure(std::string_view text) {
+    constexpr size_t SAMPLES = 32;
+    constexpr size_t SAMPLE_BYTES = 1024;
+    constexpr size_t STRUCTURED_SAMPLE = 16;  // punctuation bytes in a sample of structure
+    size_t structured = 0;
+    for (size_t sample = 0; sample < SAMPLES; ++sample) {
+        const size_t start = (text.size() - SAMPLE_BYTES) / (SAMPLES - 1) * sample;
+        const std::string_view window = text.substr(start, SAMPLE_BYTES);
+        const auto punctuation = std::count_if(window.begin(), window.end(), [](char c) {
+            return c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':';
+        });
+        if (static_cast<size_t>(punctuation) >= STRUCTURED_SAMPLE) ++structured;
+    }
+    return structured * 2 >= SAMPLES;
+}
+
 std::string ParseFailure(simdjson::error_code error, int maxDepth) {
     if (error == simdjson::DEPTH_ERROR)
         return "the JSON is nested deeper than " + std::to_string(maxDepth) + " levels";
@@ -129,7 +149,8 @@ std::optional<GltfAsset> ParseInPieces(std::string_view text, int maxDepth, size
 GltfAsset ParseGltfJson(std::span<const uint8_t> json, size_t readableAfter, int maxDepth, size_t threads) {
     std::string_view text(reinterpret_cast<const char*>(json.data()), json.size());
     if (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(BYTE_ORDER_MARK.size());
-    if (threads > 1 && text.size() >= CUT_FROM_BYTES && maxDepth >= 1 && readableAfter >= simdjson::SIMDJSON_PADDING) {
+    if (threads > 1 && text.size() >= CUT_FROM_BYTES && maxDepth >= 1 && readableAfter >= simdjson::SIMDJSON_PADDING &&
+        MostlyStructure(text)) {
         if (std::optional<GltfAsset> asset = ParseInPieces(text, maxDepth, threads)) return std::move(*asset);
     }
     return ParseWhole(text, readableAfter, maxDepth);
