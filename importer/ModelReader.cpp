@@ -82,14 +82,14 @@ LoadedBytes FetchBuffer(std::string_view uri, ResourceFetcher& fetcher, MemoryBu
 void ReadBuffers(GltfAsset& model, const GlbChunks* glb, ResourceFetcher& fetcher, MemoryBudget& budget,
                  std::vector<std::string>& warnings) {
     const std::vector<bool> used = UsedBuffers(model);
-    std::map<std::string, std::span<const uint8_t>> read;
+    std::map<std::string, std::span<const uint8_t>, std::less<>> read;
     for (size_t i = 0; i < model.buffers.size(); ++i) {
         GltfBuffer& buffer = model.buffers[i];
         const std::string owner = "buffer " + std::to_string(i);
         if (!buffer.uri) {
             if (i != 0 || !glb || !glb->hasBin) continue;
             buffer.data = glb->bin;
-        } else if (const auto earlier = read.find(std::string(*buffer.uri)); earlier != read.end()) {
+        } else if (const auto earlier = read.find(*buffer.uri); earlier != read.end()) {
             buffer.data = earlier->second;
         } else {
             const std::string uri = IsDataUri(*buffer.uri) ? std::string() : std::string(*buffer.uri);
