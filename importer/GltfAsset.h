@@ -206,9 +206,10 @@ struct GltfAnimation {
 };
 
 struct GltfAsset {
-    // The parsed JSON's strings, which the buffer and image uris view: a
-    // data URI is decoded from where the parser left it, never copied. The
-    // reader lets them go (and the uris with them) once the bytes are read.
+    // The parsed JSON's strings, which the buffer and image uris view (long
+    // ones view the JSON text itself): a data URI is decoded from where it
+    // lies, never copied. The reader lets them go (and the uris with them,
+    // and the text) once the bytes are read.
     std::shared_ptr<const void> jsonStrings;
     std::string version;
     std::vector<std::string> extensionsRequired;

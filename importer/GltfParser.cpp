@@ -1,5 +1,7 @@
 // GltfParser: a small document parsed whole; a large one cut into pieces
-// parsed and read on several threads, or parsed whole when it cannot be cut.
+// parsed and read on several threads when it is mostly structure, its long
+// uris lifted out when it is mostly strings, or parsed whole when neither
+// works out.
 #include "importer/GltfParser.h"
 
 #include <simdjson.h>
@@ -15,6 +17,7 @@
 #include "importer/GltfProperties.h"
 #include "importer/ImportError.h"
 #include "importer/JsonPieces.h"
+#include "importer/JsonUriLift.h"
 #include "importer/ParallelFor.h"
 
 namespace siteview {
@@ -25,8 +28,10 @@ using simdjson::dom::element;
 using simdjson::dom::object;
 
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
-// Below this a document parses faster whole than cut.
+// Below this a document parses faster whole than cut or lifted.
 constexpr size_t CUT_FROM_BYTES = size_t{1} << 20;
+// Uri strings this long are read where they lie rather than parsed.
+constexpr size_t LIFT_FROM_BYTES = size_t{64} << 10;
 // About the text of one piece: a few pieces a thread, each parsed in a
 // fraction of a millisecond.
 constexpr size_t RUN_BYTES = size_t{256} << 10;
@@ -144,14 +149,38 @@ std::optional<GltfAsset> ParseInPieces(std::string_view text, int maxDepth, size
     return asset;
 }
 
+// The document parsed with its long uris lifted out (see JsonUriLift), and
+// those uris then viewing the text itself. None when there are none, or on
+// any failure: the whole parse then words it.
+std::optional<GltfAsset> ParseLifted(std::string_view text, int maxDepth) {
+    const std::optional<LiftedUris> lifted = LiftLongUris(text, LIFT_FROM_BYTES);
+    if (!lifted) return std::nullopt;
+    GltfAsset asset;
+    try {
+        asset = ParseWhole(lifted->text, 0, maxDepth);
+    } catch (const ImportError&) {
+        return std::nullopt;
+    }
+    auto restore = [&](std::optional<std::string_view>& uri) {
+        if (!uri) return;
+        if (const std::optional<std::string_view> original = lifted->Lifted(*uri)) uri = original;
+    };
+    for (GltfBuffer& buffer : asset.buffers) restore(buffer.uri);
+    for (GltfImage& image : asset.images) restore(image.uri);
+    return asset;
+}
+
 }  // namespace
 
 GltfAsset ParseGltfJson(std::span<const uint8_t> json, size_t readableAfter, int maxDepth, size_t threads) {
     std::string_view text(reinterpret_cast<const char*>(json.data()), json.size());
     if (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(BYTE_ORDER_MARK.size());
-    if (threads > 1 && text.size() >= CUT_FROM_BYTES && maxDepth >= 1 && readableAfter >= simdjson::SIMDJSON_PADDING &&
-        MostlyStructure(text)) {
-        if (std::optional<GltfAsset> asset = ParseInPieces(text, maxDepth, threads)) return std::move(*asset);
+    if (text.size() >= CUT_FROM_BYTES) {
+        if (!MostlyStructure(text)) {
+            if (std::optional<GltfAsset> asset = ParseLifted(text, maxDepth)) return std::move(*asset);
+        } else if (threads > 1 && maxDepth >= 1 && readableAfter >= simdjson::SIMDJSON_PADDING) {
+            if (std::optional<GltfAsset> asset = ParseInPieces(text, maxDepth, threads)) return std::move(*asset);
+        }
     }
     return ParseWhole(text, readableAfter, maxDepth);
 }

@@ -327,7 +327,6 @@ std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
     const std::span<const uint8_t> json = glb ? glb->json : file.Span();
     const size_t readableAfter = static_cast<size_t>(file.data() + file.size() + file.Padding() - (json.data() + json.size()));
     GltfAsset model = ParseGltfJson(json, readableAfter, request.maxJsonDepth, threads);
-    if (!glb) file = LoadedBytes();  // only a .glb's chunk is borrowed past the parse
     CheckRequiredExtensions(model);
     MemoryBudget budget(request.memoryBudgetBytes);
     std::vector<std::string> warnings;
@@ -349,6 +348,7 @@ std::shared_ptr<ModelData> ReadModel(const ModelRequest& request) {
     // the other threads' page faults meanwhile: it is done before the main
     // thread starts building, not while it does.
     ForgetJsonStrings(model);
+    if (!glb) file = LoadedBytes();  // only a .glb's chunk is borrowed past the uris
     if (request.stream) request.stream->Publish(data, PrimitiveBounds(model));
 
     std::atomic<bool> stopDecoding = false;

@@ -1,6 +1,7 @@
-// Tests of the JSON reader on documents large enough to be cut into pieces:
-// where the cuts fall, and that reading the pieces on several threads gives
-// the asset, or the failure, that one pass in order gives.
+// Tests of the JSON reader on large documents: where the cuts fall, that
+// reading the pieces on several threads gives the asset, or the failure,
+// that one pass in order gives; which long uris are lifted out, and that a
+// document read with them lifted reads as it would whole.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "importer/GltfParser.h"
 #include "importer/ImportError.h"
 #include "importer/JsonPieces.h"
+#include "importer/JsonUriLift.h"
 
 namespace siteview {
 namespace {
@@ -184,6 +186,89 @@ TEST(GltfParserTest, FailsOnSeveralThreadsAsInOnePass) {
         } else {
             EXPECT_EQ(whole.rfind("failed", 0), std::string::npos) << whole.substr(0, 200);
         }
+    }
+}
+
+// A document of about 2 MB, nearly all of it a buffer's base64 data URI
+// (whose '/' characters may be written escaped, which keeps it in place).
+std::string DataUriDocument(bool escapeSlashes, const std::string& after = "", const std::string& accessor = "") {
+    std::string payload;
+    for (int i = 0; i < (1 << 19); ++i) payload += "AB/+"[i % 4];
+    if (escapeSlashes) {
+        std::string escaped;
+        for (const char c : payload) escaped += c == '/' ? std::string("\\/") : std::string(1, c);
+        payload = escaped;
+    }
+    return R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":1572864,"uri":"data:application/octet-stream;base64,)" +
+           payload + R"("}],"images":[{"uri" : "data:image/png;base64,)" + payload +
+           R"("}],"bufferViews":[{"buffer":0,"byteLength":12}],"accessors":[)" +
+           (accessor.empty() ? R"({"bufferView":0,"componentType":5126,"count":1,"type":"VEC3"})" : accessor) +
+           R"(]})" + after;
+}
+
+TEST(GltfParserTest, ReadsLongDataUrisWhereTheyLieAsAWholeParseWould) {
+    struct Case {
+        const char* name;
+        std::string after;
+        std::string accessor;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"valid", "", "", nullptr},
+        {"trailing text", " x", "", "failed: JSON parse error"},
+        {"a missing count", "", R"({"bufferView":0,"componentType":5126,"type":"VEC3"})", "failed: accessor 0 has no count"},
+        {"nested too deep", "", R"({"count":1,"extras":)" + Nested(MAX_DEPTH - 2) + "}",
+         "failed: the JSON is nested deeper than 64 levels"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string lifted = Outcome(DataUriDocument(false, test.after, test.accessor), THREADS);
+        EXPECT_EQ(lifted, Outcome(DataUriDocument(true, test.after, test.accessor), THREADS));
+        if (test.failure) {
+            EXPECT_EQ(lifted.rfind(test.failure, 0), 0u) << lifted.substr(0, 200);
+        } else {
+            EXPECT_NE(lifted.find("buffer 1572864 data:application/octet-stream;base64,AB/+AB/+"), std::string::npos)
+                << lifted.substr(0, 200);
+            EXPECT_NE(lifted.find("image data:image/png;base64,AB/+"), std::string::npos);
+        }
+    }
+}
+
+// The strings LiftLongUris lifts from text, and the text it leaves, or "none".
+std::string Lifts(const std::string& text) {
+    const std::optional<LiftedUris> lifted = LiftLongUris(text, 4);
+    if (!lifted) return "none";
+    std::string out = lifted->text;
+    for (const std::string_view string : lifted->strings) out += " | " + std::string(string);
+    return out;
+}
+
+TEST(JsonUriLiftTest, LiftsLongPlainUrisOnly) {
+    EXPECT_EQ(Lifts(R"({"uri":"abcdef","b":[{"uri" :  "ghijk"}]})"),
+              R"({"uri":"\u00000","b":[{"uri" :  "\u00001"}]} | abcdef | ghijk)");
+    EXPECT_EQ(Lifts(R"({"uri":"abc","name":"abcdef","uri":"ab\/cdef","uri":"abcdé","uri":"lifted"})"),
+              R"({"uri":"abc","name":"abcdef","uri":"ab\/cdef","uri":"abcdé","uri":"\u00000"} | lifted)");
+    // A quote escaped inside a string neither ends it nor makes a key.
+    EXPECT_EQ(Lifts(R"({"name":""uri":"abcdef","uri":"x\","b":"abcdef"})"), "none");
+    for (const char* text : {
+             R"({"name":"\u0000","uri":"abcdef"})",  // a NUL the placeholders could be mistaken for
+             R"({"uri":"abcdef)",                    // unterminated
+             R"({"uri":"abc"})",                     // short
+             R"(["uri","abcdef"])",                  // no key
+         }) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Lifts(text), "none");
+    }
+}
+
+TEST(JsonUriLiftTest, TellsPlaceholdersFromOtherStrings) {
+    const std::optional<LiftedUris> lifted = LiftLongUris(R"({"uri":"first","uri":"second"})", 4);
+    ASSERT_TRUE(lifted);
+    const std::string nul(1, '\0');
+    EXPECT_EQ(lifted->Lifted(nul + "1"), "second");
+    for (const std::string& other : {std::string("1"), std::string(), nul, nul + "2", nul + "1x", nul + "99999999999999999999999"}) {
+        SCOPED_TRACE(other);
+        EXPECT_EQ(lifted->Lifted(other), std::nullopt);
     }
 }
 
