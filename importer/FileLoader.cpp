@@ -1,7 +1,9 @@
 // FileLoader: path checks that keep reads inside the root, and the reads.
-// A file is first opened by path only and checked where that handle really
-// leads (a few system calls); when that cannot tell, the path is resolved
-// component by component. Either way nothing is read before the checks pass.
+// Where the kernel can resolve a path without letting it leave a directory,
+// it finds the file; otherwise the file is opened by path only and checked
+// where that handle really leads (a few system calls); when that cannot tell
+// either, the path is resolved component by component. Any way, nothing is
+// opened for reading before the checks pass.
 #include "importer/FileLoader.h"
 
 #include <algorithm>
@@ -14,7 +16,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+// Android's system call filter may refuse openat2 by ending the process, so
+// it is left to desktop Linux.
+#if defined(SYS_openat2) && !defined(__ANDROID__)
+#include <linux/openat2.h>
+#define SITEVIEW_HAS_OPENAT2 1
+#endif
 
 #include "importer/ImportError.h"
 #include "importer/ParallelFor.h"
@@ -98,7 +108,11 @@ private:
     int fd_;
 };
 
-// A regular file inside the root, found but not yet opened for reading.
+constexpr int READ_FLAGS = O_RDONLY | O_CLOEXEC | O_NOCTTY;
+
+std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// A regular file inside the root, found and perhaps already opened for reading.
 struct OpenFile {
     // The file opened by path only (O_PATH: that has no effect on the
     // file), or invalid when the careful way found it.
@@ -106,11 +120,14 @@ struct OpenFile {
     // Its real path, every link resolved.
     std::filesystem::path path;
     uintmax_t size = 0;
+    // Open for reading already, when the kernel checked the path.
+    FileDescriptor readable;
 
     // The very file that was checked: opened by its real path, which is
     // quick, and through the handle itself if that path has changed since.
-    FileDescriptor OpenForReading() const {
-        const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
+    FileDescriptor OpenForReading() {
+        if (readable.Valid()) return std::move(readable);
+        const int flags = READ_FLAGS;
         if (!handle.Valid()) return FileDescriptor(::open(path.c_str(), flags));
         FileDescriptor byPath(::open(path.c_str(), flags | O_NONBLOCK));
         struct stat checked {};
@@ -121,17 +138,41 @@ struct OpenFile {
         }
         return FileDescriptor(::open(ProcPath(handle.Get()).c_str(), flags));
     }
-
-    static std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 };
 
 // Where an O_PATH handle really is, every link resolved; empty when the
 // system does not say.
 std::filesystem::path RealPath(const FileDescriptor& handle) {
     char target[PATH_MAX];
-    const ssize_t length = ::readlink(OpenFile::ProcPath(handle.Get()).c_str(), target, sizeof target);
+    const ssize_t length = ::readlink(ProcPath(handle.Get()).c_str(), target, sizeof target);
     if (length <= 0 || static_cast<size_t>(length) >= sizeof target) return {};
     return std::filesystem::path(std::string(target, static_cast<size_t>(length)));
+}
+
+// The quickest way: the kernel resolves the path and refuses any step out
+// of the root (an absolute link, say, though it may lead back inside); the
+// handle it gives is then opened for reading if it is a regular file. Nullopt
+// when it cannot tell, or refuses: the other ways then decide.
+std::optional<OpenFile> OpenBeneathRoot(const std::filesystem::path& root, const std::string& location) {
+#ifdef SITEVIEW_HAS_OPENAT2
+    const FileDescriptor rootHandle(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!rootHandle.Valid()) return std::nullopt;
+    open_how how{};
+    how.flags = O_PATH | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    OpenFile file;
+    file.handle = FileDescriptor(static_cast<int>(::syscall(SYS_openat2, rootHandle.Get(), location.c_str(), &how, sizeof how)));
+    struct stat status {};
+    if (!file.handle.Valid() || ::fstat(file.handle.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    file.size = static_cast<uintmax_t>(status.st_size);
+    file.readable = FileDescriptor(::open(ProcPath(file.handle.Get()).c_str(), READ_FLAGS));
+    if (!file.readable.Valid()) return std::nullopt;
+    return file;
+#else
+    (void)root;
+    (void)location;
+    return std::nullopt;
+#endif
 }
 
 // The quick way: open the file by path without reading it, then ask where
@@ -228,7 +269,8 @@ std::string FileLoader::ResolveResource(std::string_view reference, std::string_
 }
 
 LoadedBytes FileLoader::Read(const std::string& location, const ReadOptions& options) const {
-    std::optional<OpenFile> file = OpenInsideRoot(root_, location);
+    std::optional<OpenFile> file = OpenBeneathRoot(root_, location);
+    if (!file) file = OpenInsideRoot(root_, location);
     if (!file) file = OpenChecked(root_, root_ / std::filesystem::path(location), location);
     if (file->size > options.maxBytes) {
         throw ImportError(location + ": the file is larger than the size cap of " + std::to_string(options.maxBytes) +

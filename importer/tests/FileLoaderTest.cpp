@@ -96,11 +96,17 @@ TEST(FileLoaderTest, RefusesALinkThatLeadsOutOfItsRoot) {
     std::filesystem::create_symlink(outside.Path() / "secret.bin", root.Path() / "link.bin");
     root.Write("inside.bin", std::string("ok"));
     std::filesystem::create_symlink(root.Path() / "inside.bin", root.Path() / "inner-link.bin");
+    std::filesystem::create_directory(root.Path() / "sub");
+    std::filesystem::create_symlink("../inside.bin", root.Path() / "sub" / "relative-link.bin");
+    std::filesystem::create_symlink(std::filesystem::relative(outside.Path() / "secret.bin", root.Path()),
+                                    root.Path() / "climbing-link.bin");
     const FileLoader loader(root.Path());
     EXPECT_EQ(Refusal([&] { loader.Read("link.bin", {}); }), "link.bin: the path leaves the model's folder");
+    EXPECT_EQ(Refusal([&] { loader.Read("climbing-link.bin", {}); }),
+              "climbing-link.bin: the path leaves the model's folder");
     EXPECT_EQ(loader.Read("inner-link.bin", {}).size(), 2u);
+    EXPECT_EQ(loader.Read("sub/relative-link.bin", {}).size(), 2u);
 }
-
 
 // A handle's real location decides, so neither a link to a folder outside
 // nor things that are not plain files (a folder, a pipe that would block a
