@@ -182,7 +182,8 @@ std::optional<OpenFile> OpenBeneathRoot(const std::filesystem::path& root, const
 std::optional<OpenFile> OpenInsideRoot(const std::filesystem::path& root, const std::string& location) {
     const FileDescriptor rootHandle(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!rootHandle.Valid()) return std::nullopt;
-    OpenFile file{FileDescriptor(::openat(rootHandle.Get(), location.c_str(), O_PATH | O_CLOEXEC)), {}, 0};
+    OpenFile file;
+    file.handle = FileDescriptor(::openat(rootHandle.Get(), location.c_str(), O_PATH | O_CLOEXEC));
     if (!file.handle.Valid()) return std::nullopt;
     const std::filesystem::path realRoot = RealPath(rootHandle);
     file.path = RealPath(file.handle);
@@ -205,7 +206,10 @@ OpenFile OpenChecked(const std::filesystem::path& root, const std::filesystem::p
     if (!std::filesystem::is_regular_file(canonicalFile, error)) throw ImportError(location + ": file not found");
     const uintmax_t size = std::filesystem::file_size(canonicalFile, error);
     if (error) throw ImportError(location + ": cannot read the file");
-    return {FileDescriptor(), canonicalFile, size};
+    OpenFile file;
+    file.path = canonicalFile;
+    file.size = size;
+    return file;
 }
 
 // Reads `size` bytes at `offset` into `into`; fewer when the file ends first.

@@ -85,7 +85,8 @@ void Describe(const SceneObject& object, std::ostringstream& out) {
     const Vec3 p = object.transform.LocalPosition();
     out << object.Name() << " @" << p.x << "," << p.y << "," << p.z << (object.ActiveSelf() ? "" : " inactive");
     for (const auto& component : object.Components()) {
-        out << " " << typeid(*component).name();
+        const Component& held = *component;
+        out << " " << typeid(held).name();
         if (const auto* holder = dynamic_cast<const MeshHolder*>(component.get())) {
             const Mesh& mesh = *holder->mesh;
             out << "[" << mesh.Vertices().size() << " " << mesh.Vertices().front().x << " " << mesh.TriangleCount()
