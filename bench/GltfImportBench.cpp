@@ -1,7 +1,7 @@
 // Benchmark of glTF import over five inputs, each read four ways in the
 // same run. Three inputs are generated into a temporary folder at start-up
 // (never committed):
-//   json-heavy  a .gltf of about 27 MB of JSON: 50,050 nodes and 50,000
+//   json-heavy  a .gltf of about 20 MB of JSON: 50,050 nodes and 50,000
 //               one-triangle meshes, each with its own views and accessors,
 //               over one small external buffer;
 //   base64      a .gltf whose single buffer (3.8 M triangles of positions,
