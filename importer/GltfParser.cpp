@@ -44,6 +44,7 @@ bool MostlyStructure(std::string_view text) {
     constexpr size_t SAMPLES = 32;
     constexpr size_t SAMPLE_BYTES = 1024;
     constexpr size_t STRUCTURED_SAMPLE = 16;  // punctuation bytes in a sample of structure
+    if (text.size() < SAMPLE_BYTES) return false;
     size_t structured = 0;
     for (size_t sample = 0; sample < SAMPLES; ++sample) {
         const size_t start = (text.size() - SAMPLE_BYTES) / (SAMPLES - 1) * sample;
