@@ -22,10 +22,11 @@
 namespace siteview {
 
 // json is the text of a .gltf file or of a .glb's JSON chunk, optionally
-// after a byte-order mark, kept while the asset's uris are; readableAfter says how many bytes past its end may
-// be read (enough of them, and the text is parsed where it lies rather than
-// copied first). maxDepth bounds how deeply it may nest; threads is how
-// many threads it may use, the calling one included.
+// after a byte-order mark, to be kept while the asset's uris are in use;
+// readableAfter says how many bytes past its end may be read (enough of
+// them, and the text is parsed where it lies rather than copied first).
+// maxDepth bounds how deeply it may nest; threads is how many threads it
+// may use, the calling one included.
 GltfAsset ParseGltfJson(std::span<const uint8_t> json, size_t readableAfter, int maxDepth, size_t threads = 1);
 
 }  // namespace siteview
