@@ -74,13 +74,13 @@ struct LargeDocument {
         return json.str();
     }
 
-    std::string before;
-    std::string after;
-    std::string extraProperty;
+    std::string before{};
+    std::string after{};
+    std::string extraProperty{};
     int badAccessor = -1;
     int badNode = -1;
     int nodeNotAnObject = -1;
-    std::string nodeExtras;
+    std::string nodeExtras{};
 };
 
 // levels arrays nested around a number.
