@@ -301,35 +301,18 @@ void OverlayBatch::HoldRecord(uint32_t index, const SceneObject& shownWhile) {
     records_[index].heldWhile = MakeRef(shownWhile);
     State& state = states_[index];
     if (state.held) return;
-    const uint64_t frame = Frame();
-    // Counted as held from now on, not as kept in this frame.
-    if (state.shownFrame == frame && state.drawn && keptFrame_ == frame) --keptDrawn_;
-    state.shownFrame = 0;
-    state.held = true;
-    ++heldCount_;
-    if (state.drawn) {
-        ++heldDrawn_;
-    } else {
-        rebuild_ = true;
-    }
+    tally_.Hold(state.shownFrame, state.held, state.drawn, Frame(), rebuild_);
 }
 
 void OverlayBatch::Release(uint32_t index) {
     State& state = states_[index];
     if (!state.held) return;
-    state.held = false;
+    tally_.Release(state.held, state.drawn);
     records_[index].heldWhile.Reset();
-    --heldCount_;
-    if (state.drawn) --heldDrawn_;
 }
 
 void OverlayBatch::ReleaseHidden() {
-    const uint64_t revision = Object().GetScene().StructureRevision();
-    if (heldCount_ == 0 || revision == heldCheckedRevision_) {
-        heldCheckedRevision_ = revision;
-        return;
-    }
-    heldCheckedRevision_ = revision;
+    if (!tally_.HoldersToCheck(Object().GetScene().StructureRevision())) return;
     for (const uint32_t index : order_) {
         if (!states_[index].held) continue;
         const SceneObject* object = records_[index].heldWhile.Get();
@@ -420,18 +403,8 @@ void OverlayBatch::Submit(Slot& slot, std::optional<Content> content) {
 }
 
 void OverlayBatch::MarkShown(uint32_t index) {
-    const uint64_t frame = Frame();
-    if (states_[index].shownFrame == frame) return;
-    states_[index].shownFrame = frame;
-    if (keptFrame_ != frame) {
-        keptFrame_ = frame;
-        keptDrawn_ = 0;
-    }
-    if (states_[index].drawn) {
-        ++keptDrawn_;
-    } else {
-        rebuild_ = true;
-    }
+    State& state = states_[index];
+    tally_.Show(state.shownFrame, state.drawn, Frame(), rebuild_);
 }
 
 void OverlayBatch::Free(uint32_t index) {
@@ -472,8 +445,7 @@ void OverlayBatch::Prepare() {
     FollowAnchors();
     // A drawn piece that was neither handed in, kept nor held this frame is gone.
     ReleaseHidden();
-    if (keptFrame_ != frame) keptDrawn_ = 0;
-    if (keptDrawn_ + heldDrawn_ != drawnRecords_ || immediate_ != drawnImmediate_) rebuild_ = true;
+    if (!tally_.Stands(drawnRecords_, frame) || immediate_ != drawnImmediate_) rebuild_ = true;
     if (rebuild_ || (!moved_.empty() && !MoveInPlace())) {
         Rebuild();
     } else if (!moved_.empty() || movedInPlace_) {
@@ -577,10 +549,9 @@ void OverlayBatch::Rebuild() {
         record.vertexCount = static_cast<uint32_t>(placement.vertexCount);
         record.run = placement.run;
     }
-    heldDrawn_ = 0;
-    for (const auto& [index, placement] : placed) heldDrawn_ += states_[index].held ? 1 : 0;
-    keptFrame_ = frame;
-    keptDrawn_ = drawnRecords_ - heldDrawn_;
+    size_t heldDrawn = 0;
+    for (const auto& [index, placement] : placed) heldDrawn += states_[index].held ? 1 : 0;
+    tally_.Recount(drawnRecords_, heldDrawn, frame);
     drawnImmediate_ = immediate_;
 }
 

@@ -58,6 +58,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/text/FontStyle.h"
 #include "engine/ui/DistanceScale.h"
+#include "engine/ui/DrawnTally.h"
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/TextAlignment.h"
@@ -430,13 +431,7 @@ private:
     std::vector<std::optional<std::span<Vec3>>> openedLayers_;
     uint64_t openedFrame_ = 0;
     size_t drawnRecords_ = 0;
-    size_t keptDrawn_ = 0;
-    // Drawn records that are held, and the scene's make-up they were last
-    // checked against.
-    size_t heldDrawn_ = 0;
-    size_t heldCount_ = 0;
-    uint64_t heldCheckedRevision_ = 0;
-    uint64_t keptFrame_ = 0;
+    DrawnTally tally_;
     bool rebuild_ = true;
 
     std::vector<AnchorRecord> anchors_;

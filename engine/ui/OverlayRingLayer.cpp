@@ -130,54 +130,26 @@ uint32_t OverlayRingLayer::OutlineIndex(int slices) {
 }
 
 void OverlayRingLayer::MarkShown(uint32_t index) {
-    const uint64_t frame = Frame();
     Entry& entry = entries_[index];
-    if (entry.shownFrame == frame) return;
-    entry.shownFrame = frame;
-    if (keptFrame_ != frame) {
-        keptFrame_ = frame;
-        keptDrawn_ = 0;
-    }
-    if (entry.drawnAt != NOWHERE) {
-        ++keptDrawn_;
-    } else {
-        rebuild_ = true;
-    }
+    tally_.Show(entry.shownFrame, entry.drawnAt != NOWHERE, Frame(), rebuild_);
 }
 
 void OverlayRingLayer::HoldEntry(uint32_t index, const SceneObject& shownWhile) {
     Entry& entry = entries_[index];
     entry.heldWhile = &shownWhile;
     if (entry.held) return;
-    const uint64_t frame = Frame();
-    // Counted as held from now on, not as kept in this frame.
-    if (entry.shownFrame == frame && entry.drawnAt != NOWHERE && keptFrame_ == frame) --keptDrawn_;
-    entry.shownFrame = 0;
-    entry.held = true;
-    ++heldCount_;
-    if (entry.drawnAt != NOWHERE) {
-        ++heldDrawn_;
-    } else {
-        rebuild_ = true;
-    }
+    tally_.Hold(entry.shownFrame, entry.held, entry.drawnAt != NOWHERE, Frame(), rebuild_);
 }
 
 void OverlayRingLayer::ReleaseEntry(uint32_t index) {
     Entry& entry = entries_[index];
     if (!entry.held) return;
-    entry.held = false;
+    tally_.Release(entry.held, entry.drawnAt != NOWHERE);
     entry.heldWhile = nullptr;
-    --heldCount_;
-    if (entry.drawnAt != NOWHERE) --heldDrawn_;
 }
 
 void OverlayRingLayer::ReleaseHidden() {
-    const uint64_t revision = Object().GetScene().StructureRevision();
-    if (heldCount_ == 0 || revision == heldCheckedRevision_) {
-        heldCheckedRevision_ = revision;
-        return;
-    }
-    heldCheckedRevision_ = revision;
+    if (!tally_.HoldersToCheck(Object().GetScene().StructureRevision())) return;
     for (const uint32_t index : order_) {
         const Entry& entry = entries_[index];
         if (!entry.held) continue;
@@ -205,8 +177,7 @@ void OverlayRingLayer::PrepareLayout() {
     preparedFrame_ = frame;
     // A drawn ring that was neither set nor held this frame is gone.
     ReleaseHidden();
-    if (keptFrame_ != frame) keptDrawn_ = 0;
-    if (keptDrawn_ + heldDrawn_ != drawn_->rings.size()) rebuild_ = true;
+    if (!tally_.Stands(drawn_->rings.size(), frame)) rebuild_ = true;
     if (rebuild_) {
         Rebuild();
     } else if (rewritten_) {
@@ -234,7 +205,7 @@ void OverlayRingLayer::Rebuild() {
     rings.reserve(count);
     std::vector<RingRun> runs;
     std::vector<bool> outlineUsed(outlines_.size(), false);
-    heldDrawn_ = 0;
+    size_t heldDrawn = 0;
     for (const uint32_t index : order_) {
         Entry& entry = entries_[index];
         if (!shown(entry)) {
@@ -250,7 +221,7 @@ void OverlayRingLayer::Rebuild() {
         if (runs.empty() || runs.back().outline != outline) runs.push_back({outline, rings.size() - 1, 0});
         ++runs.back().count;
         outlineUsed[entry.outline] = true;
-        if (entry.held) ++heldDrawn_;
+        if (entry.held) ++heldDrawn;
     }
     // The records set since the last rebuild can be as many as the rings;
     // their room is given back rather than kept for the next one.
@@ -258,8 +229,7 @@ void OverlayRingLayer::Rebuild() {
     drawn_->rings = std::move(rings);
     drawn_->runs = std::move(runs);
     ++drawn_->version;
-    keptFrame_ = frame;
-    keptDrawn_ = drawn_->rings.size() - heldDrawn_;
+    tally_.Recount(drawn_->rings.size(), heldDrawn, frame);
 
     if (outlines_.size() > OUTLINE_SLACK) {
         // Every live entry with a record is drawn now, so the used outlines are

@@ -28,6 +28,7 @@
 #include "engine/draw/FrameDrawList.h"
 #include "engine/scene/Cloneable.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/DrawnTally.h"
 #include "engine/ui/Graphic.h"
 
 namespace siteview {
@@ -137,12 +138,7 @@ private:
     };
     std::vector<Outline> outlines_;
     std::shared_ptr<RingInstances> drawn_ = std::make_shared<RingInstances>();
-    // Drawn entries shown (set or held) this frame, and held.
-    size_t keptDrawn_ = 0;
-    uint64_t keptFrame_ = 0;
-    size_t heldDrawn_ = 0;
-    size_t heldCount_ = 0;
-    uint64_t heldCheckedRevision_ = 0;
+    DrawnTally tally_;
     uint64_t preparedFrame_ = 0;
     bool prepared_ = false;
     bool rebuild_ = false;
