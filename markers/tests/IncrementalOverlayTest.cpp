@@ -65,8 +65,8 @@ struct Standing {
     std::string id;
     Vec3 screenPos;
     bool pickable = false;
-    Vec3 windowPosition;
-    Vec3 windowScale;
+    Vec3 windowPosition{};
+    Vec3 windowScale{};
     bool windowInFront = false;
     bool operator==(const Standing&) const = default;
 };
